@@ -141,10 +141,12 @@ bool SESoundEngine::initOpenAL()
     }
 
     // The mixer rate goes in as the context's frequency; the format keys only matter to a
-    // loopback device, which needs them.
+    // loopback device, which needs them. No source feeds an effect slot, and each voice the
+    // library sets up keeps room for every send asked for: 0.75 MB for the default two.
     const ALCint attributes[] = {ALC_FREQUENCY,       ALCint(s_mixerSampleRate),
                                  ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
                                  ALC_FORMAT_TYPE_SOFT,     ALC_SHORT_SOFT,
+                                 ALC_MAX_AUXILIARY_SENDS,  0,
                                  0};
     _context = alcCreateContext(_device, attributes);
     if (_context == nullptr)

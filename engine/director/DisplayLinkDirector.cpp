@@ -3,11 +3,9 @@
 #include "base/AutoreleasePool.h"
 #include "base/AutoreleasePoolManager.h"
 #include "platform/Application.h"
+#include "platform/HeapTrimmer.h"
 
 #include <cstdlib>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace engine {
 
@@ -24,12 +22,9 @@ void DisplayLinkDirector::mainLoop()
 
     drawScene();
     AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-#if defined(__GLIBC__)
-    // The allocator keeps what a scene freed for later use, and the process stays as large as
-    // the largest scene it has shown.
-    if (_sceneLeft)
-        ::malloc_trim(0);
-#endif
+    // The allocator keeps what was freed for later use, and the process would stay as large as
+    // the largest scene and popup it has shown.
+    _heapTrimmer.frameDone(_sceneLeft);
     _sceneLeft = false;
 }
 

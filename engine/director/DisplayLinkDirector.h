@@ -1,6 +1,7 @@
 #pragma once
 
 #include "director/Director.h"
+#include "platform/HeapTrimmer.h"
 
 namespace engine {
 
@@ -22,6 +23,7 @@ public:
 
 private:
     bool _stopped = false;
+    HeapTrimmer _heapTrimmer;
 };
 
 } // namespace engine

@@ -25,6 +25,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -311,6 +314,39 @@ void keepBitmap(Glyph& glyph, const FT_Bitmap& bitmap, int left, int top)
 constexpr std::size_t kMaxOpenFaces = 24;
 constexpr std::size_t kMaxGlyphBytes = 4u << 20;
 
+// A face file mapped once for every size open on it: a mapping per face counted the pages each
+// face read once more in the process's resident size.
+struct MappedFile
+{
+    void* bytes = MAP_FAILED;
+    std::size_t size = 0;
+
+    MappedFile() = default;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile()
+    {
+        if (bytes != MAP_FAILED)
+            ::munmap(bytes, size);
+    }
+};
+
+std::shared_ptr<MappedFile> mapFile(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    auto mapped = std::make_shared<MappedFile>();
+    struct stat info;
+    if (::fstat(descriptor, &info) == 0 && info.st_size > 0)
+    {
+        mapped->size = static_cast<std::size_t>(info.st_size);
+        mapped->bytes = ::mmap(nullptr, mapped->size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+    }
+    ::close(descriptor);
+    return mapped->bytes != MAP_FAILED ? mapped : nullptr;
+}
+
 struct OpenFace
 {
     std::string file;
@@ -320,6 +356,8 @@ struct OpenFace
     std::uint64_t lastText = 0;
     // Told apart from the faces opened before it, so that the glyphs of a closed face are never taken.
     std::uint64_t serial = 0;
+    // Before the face, which reads from it until it is done.
+    std::shared_ptr<MappedFile> bytes;
     FacePtr face;
 };
 
@@ -366,15 +404,23 @@ public:
                 return &_faces.front();
             }
         }
+        std::shared_ptr<MappedFile> bytes = _files[file].lock();
+        if (!bytes)
+        {
+            bytes = mapFile(file);
+            _files[file] = bytes;
+        }
         FT_Face raw = nullptr;
-        if (library() == nullptr || FT_New_Face(library(), file.c_str(), index, &raw) != 0)
+        if (library() == nullptr || !bytes ||
+            FT_New_Memory_Face(library(), static_cast<const FT_Byte*>(bytes->bytes), static_cast<FT_Long>(bytes->size),
+                               index, &raw) != 0)
             return nullptr;
         FacePtr opened(raw);
         if (FT_Set_Pixel_Sizes(raw, 0, pixelSize) != 0)
             return nullptr;
         if (_faces.size() >= kMaxOpenFaces && _faces.back().lastText != _text)
             _faces.pop_back();
-        _faces.push_front(OpenFace{file, index, pixelSize, _text, ++_serial, std::move(opened)});
+        _faces.push_front(OpenFace{file, index, pixelSize, _text, ++_serial, std::move(bytes), std::move(opened)});
         return &_faces.front();
     }
 
@@ -478,6 +524,7 @@ private:
         keepBitmap(out, rendered->bitmap, rendered->left, rendered->top);
     }
 
+    std::unordered_map<std::string, std::weak_ptr<MappedFile>> _files;
     std::list<OpenFace> _faces;
     std::uint64_t _serial = 0;
     std::uint64_t _text = 0;

@@ -57,11 +57,10 @@ const BuiltinProgram builtinPrograms[GLProgramCache::TYPE_MAX] = {
 
 GLProgramCache* GLProgramCache::getInstance()
 {
+    // The built-in programs are linked as they are first asked for: each linked program holds
+    // about a third of a megabyte in a software driver, and the game never draws with several.
     if (sharedCache == nullptr)
-    {
         sharedCache = new GLProgramCache();
-        sharedCache->loadDefaultGLPrograms();
-    }
     return sharedCache;
 }
 
@@ -76,10 +75,21 @@ GLProgramCache::~GLProgramCache()
         entry.second->release();
 }
 
-GLProgram* GLProgramCache::getGLProgram(const std::string& key) const
+GLProgram* GLProgramCache::getGLProgram(const std::string& key)
 {
     auto it = _programs.find(key);
-    return it != _programs.end() ? it->second : nullptr;
+    if (it != _programs.end())
+        return it->second;
+    for (int type = 0; type < TYPE_MAX; ++type)
+        if (key == builtinPrograms[type].key)
+        {
+            auto* program = new GLProgram();
+            loadDefaultGLProgram(program, type);
+            addGLProgram(program, key);
+            program->release(); // the cache holds the one reference
+            return program;
+        }
+    return nullptr;
 }
 
 void GLProgramCache::addGLProgram(GLProgram* program, const std::string& key)
@@ -93,12 +103,7 @@ void GLProgramCache::addGLProgram(GLProgram* program, const std::string& key)
 void GLProgramCache::loadDefaultGLPrograms()
 {
     for (int type = 0; type < TYPE_MAX; ++type)
-    {
-        auto* program = new GLProgram();
-        loadDefaultGLProgram(program, type);
-        addGLProgram(program, builtinPrograms[type].key);
-        program->release();  // the cache holds the one reference
-    }
+        getGLProgram(builtinPrograms[type].key);
 }
 
 void GLProgramCache::loadDefaultGLProgram(GLProgram* program, int type)

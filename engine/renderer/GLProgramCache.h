@@ -35,14 +35,15 @@ public:
         TYPE_MAX,
     };
 
-    // Made, with the built-in programs, on the first call; needs a current GL context.
     static GLProgramCache* getInstance();
     static void destroyInstance();
 
-    GLProgram* getGLProgram(const std::string& key) const;
+    // A built-in key links its program on the first call, which needs a current GL context.
+    GLProgram* getGLProgram(const std::string& key);
     // Takes a reference. A key already present keeps its program; the new one stays the caller's.
     void addGLProgram(GLProgram* program, const std::string& key);
 
+    // Links every built-in program not linked yet.
     void loadDefaultGLPrograms();
     void loadDefaultGLProgram(GLProgram* program, int type);
 

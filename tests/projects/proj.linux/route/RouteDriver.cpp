@@ -232,7 +232,8 @@ void RouteDriver::record(const Step& step, const std::string& line)
                                                   << "\theap in use " << (heap.uordblks + heap.hblkhd) / 1024 << " kB\t"
                                                   << "sounds " << (sounds != nullptr ? sounds->loadedBytes() / 1024 : 0)
                                                   << " kB\tlargest frame upload " << _largestFrameUpload / 1024
-                                                  << " kB\t" << textures << '\n';
+                                                  << " kB\t" << textures << "\tfree in the heap " << heap.fordblks / 1024
+                                                  << " kB, at its top " << heap.keepcost / 1024 << " kB\n";
         _largestFrameUpload = 0;
     }
     writePicture(step.name);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// Gives the freed heap back to the system: at once when a scene was let go, and otherwise every
+// few seconds of frames. What popups, chains and the loader threads free while a scene runs sits
+// in holes between live blocks, which no threshold of the allocator returns; the process grew by
+// 10 to 17 MB of such pages over one village.
+class HeapTrimmer
+{
+public:
+    // About two seconds: the pages a frame frees and takes again are faulted in once per trim,
+    // a cost spread over this many frames.
+    static constexpr std::uint32_t FRAMES_BETWEEN_TRIMS = 120;
+
+    // Once a frame is drawn and its pool drained; true when it trimmed.
+    bool frameDone(bool sceneLeft);
+
+    static void trim();
+
+private:
+    std::uint32_t _framesSinceTrim = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,81 @@
+#include "platform/HeapTrimmer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using engine::HeapTrimmer;
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+namespace {
+
+constexpr std::size_t MiB = 1024 * 1024;
+
+std::size_t residentAnonymousKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("RssAnon:", 0) == 0)
+            return std::stoul(line.substr(8));
+    return 0;
+}
+
+// Blocks freed between blocks still in use, as a closed popup leaves them: holes the
+// allocator's top threshold never returns.
+class Holes
+{
+public:
+    explicit Holes(std::size_t total)
+    {
+        constexpr std::size_t kBlock = 64 * 1024;
+        _kept.reserve(total / kBlock);
+        std::vector<char*> freed;
+        freed.reserve(total / kBlock);
+        for (std::size_t done = 0; done < total; done += kBlock)
+        {
+            freed.push_back(static_cast<char*>(std::malloc(kBlock)));
+            std::memset(freed.back(), 1, kBlock);
+            _kept.push_back(static_cast<char*>(std::malloc(64)));
+        }
+        for (char* block : freed)
+            std::free(block);
+    }
+    ~Holes()
+    {
+        for (char* block : _kept)
+            std::free(block);
+    }
+
+private:
+    std::vector<char*> _kept;
+};
+
+} // namespace
+
+TEST(HeapTrimmerTest, HolesFreedWhileAScenePlaysGoBackWithinItsIntervalAndAtOnceWhenTheSceneGoes)
+{
+    for (const bool sceneLeft : {false, true})
+    {
+        SCOPED_TRACE(sceneLeft ? "the scene left" : "the scene plays on");
+        HeapTrimmer trimmer;
+        HeapTrimmer::trim();
+        const std::size_t before = residentAnonymousKiB();
+        const Holes holes(32 * MiB);
+        const std::size_t withHoles = residentAnonymousKiB();
+        ASSERT_GE(withHoles, before + 30 * 1024) << "the freed blocks were given back on their own";
+
+        if (!sceneLeft)
+        {
+            for (std::uint32_t frame = 1; frame < HeapTrimmer::FRAMES_BETWEEN_TRIMS; ++frame)
+                ASSERT_FALSE(trimmer.frameDone(false)) << "trimmed at frame " << frame;
+            EXPECT_GE(residentAnonymousKiB(), withHoles - 1024) << "trimmed before the interval";
+        }
+        EXPECT_TRUE(trimmer.frameDone(sceneLeft));
+        EXPECT_LE(residentAnonymousKiB(), before + 4 * 1024) << "the holes stayed resident";
+    }
+}
+#endif
