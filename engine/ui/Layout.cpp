@@ -695,7 +695,10 @@ void Layout::scissorClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     _beforeVisitCmdScissor.func = [this]() { onBeforeVisitScissor(); };
     renderer->addCommand(&_beforeVisitCmdScissor);
 
+    // The box onBeforeVisitScissor will set.
+    renderer->pushVisitClip(getClippingRect());
     ProtectedNode::visit(renderer, parentTransform, parentTransformUpdated);
+    renderer->popVisitClip();
 
     _afterVisitCmdScissor.init(_globalZOrder);
     _afterVisitCmdScissor.func = [this]() { onAfterVisitScissor(); };
