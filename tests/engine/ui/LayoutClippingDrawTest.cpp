@@ -242,35 +242,46 @@ TEST_F(LayoutClippingDrawTest, AnUnknownClippingTypeDrawsNothingOfTheLayout)
     EXPECT_EQ(at(100, 100), kGreen);
 }
 
-TEST_F(LayoutClippingDrawTest, SpritesOutsideAScissorLayoutAreNotDrawnAndThoseInsideReadTheSame)
+TEST_F(LayoutClippingDrawTest, SpritesOutsideAClippingLayoutAreNotDrawnAndThoseInsideReadTheSame)
 {
     std::vector<unsigned char> white(4 * 4 * 4, 255);
     auto* image = new Image();
     ASSERT_TRUE(image->initWithRawData(white.data(), static_cast<std::int64_t>(white.size()), 4, 4, 8, true));
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(image, "layout-rows-white");
     image->release();
-    // Ten rows of 10 points from y 0; the layout at 40..90 keeps rows 4 to 8.
-    Layout* layout = layoutAt(_scene, 20, 40, 50, Layout::ClippingType::SCISSOR);
-    for (int row = 0; row < 10; ++row)
+    for (const Layout::ClippingType type : {Layout::ClippingType::SCISSOR, Layout::ClippingType::STENCIL})
     {
-        Sprite* sprite = Sprite::createWithTexture(texture);
-        sprite->setAnchorPoint(Vec2::ZERO);
-        sprite->setScale(12.5f, 2.5f);
-        sprite->setPosition(Vec2(0, 10.0f * static_cast<float>(row) - 40.0f));
-        sprite->setColor(row % 2 == 0 ? Color3B(255, 0, 0) : Color3B(0, 255, 0));
-        layout->addChild(sprite);
+        SCOPED_TRACE(type == Layout::ClippingType::SCISSOR ? "scissor" : "stencil");
+        // Ten rows of 10 points from y 0; the layout at 40..90 keeps rows 4 to 8.
+        Layout* layout = layoutAt(_scene, 20, 40, 50, type);
+        for (int row = 0; row < 10; ++row)
+        {
+            Sprite* sprite = Sprite::createWithTexture(texture);
+            sprite->setAnchorPoint(Vec2::ZERO);
+            sprite->setScale(12.5f, 2.5f);
+            sprite->setPosition(Vec2(0, 10.0f * static_cast<float>(row) - 40.0f));
+            sprite->setColor(row % 2 == 0 ? Color3B(255, 0, 0) : Color3B(0, 255, 0));
+            layout->addChild(sprite);
+        }
+        layout->setClippingEnabled(false);
+        draw();
+        const std::int64_t unclipped = Director::getInstance()->getRenderer()->getDrawnVertices();
+        layout->setClippingEnabled(true);
+        draw();
+        const std::int64_t kept = Director::getInstance()->getRenderer()->getDrawnVertices();
+        for (int row = 4; row <= 8; ++row)
+            EXPECT_EQ(at(45, 10 * row + 5), row % 2 == 0 ? kRed : kGreen) << "row " << row;
+        EXPECT_EQ(at(45, 35), kClear);
+        EXPECT_EQ(at(45, 95), kClear);
+        // What the clipping draws of its own (a stencil's shape), without rows.
+        for (Node* row : layout->getChildren())
+            row->setVisible(false);
+        draw();
+        const std::int64_t own = Director::getInstance()->getRenderer()->getDrawnVertices();
+        // Rows 3 and 9 only touch the box: kept, as the box's whole pixels may take their edges.
+        EXPECT_EQ(unclipped * 7 / 10, kept - own);
+        layout->removeFromParent();
     }
-    layout->setClippingEnabled(false);
-    draw();
-    const std::int64_t unclipped = Director::getInstance()->getRenderer()->getDrawnVertices();
-    layout->setClippingEnabled(true);
-    draw();
-    // Rows 3 and 9 only touch the box: kept, as the box's whole pixels may take their edges.
-    EXPECT_EQ(unclipped * 7 / 10, Director::getInstance()->getRenderer()->getDrawnVertices());
-    for (int row = 4; row <= 8; ++row)
-        EXPECT_EQ(at(45, 10 * row + 5), row % 2 == 0 ? kRed : kGreen) << "row " << row;
-    EXPECT_EQ(at(45, 35), kClear);
-    EXPECT_EQ(at(45, 95), kClear);
 }
 
 } // namespace
