@@ -409,6 +409,24 @@ void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, bool par
 
     const bool updated = pushVisitTransform(parentTransform, parentTransformUpdated);
 
+    // The box onBeforeDraw will scissor to. A box changes only with a transform or a size, and
+    // either has the children test themselves anew.
+    const bool clips = _clippingToBounds && Director::getInstance()->getOpenGLView() != nullptr;
+    if (clips)
+    {
+        Rect clip = getViewRect();
+        if (const Rect* outer = renderer->getVisitClip())
+        {
+            if (clip.intersectsRect(*outer))
+                clip = Rect(std::max(clip.getMinX(), outer->getMinX()), std::max(clip.getMinY(), outer->getMinY()),
+                            std::min(clip.getMaxX(), outer->getMaxX()) - std::max(clip.getMinX(), outer->getMinX()),
+                            std::min(clip.getMaxY(), outer->getMaxY()) - std::max(clip.getMinY(), outer->getMinY()));
+            else
+                clip = *outer;
+        }
+        renderer->pushVisitClip(clip);
+    }
+
     _beforeDrawCommand.init(_globalZOrder);
     _beforeDrawCommand.func = [this] { onBeforeDraw(); };
     renderer->addCommand(&_beforeDrawCommand);
@@ -437,6 +455,8 @@ void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, bool par
     _afterDrawCommand.func = [this] { onAfterDraw(); };
     renderer->addCommand(&_afterDrawCommand);
 
+    if (clips)
+        renderer->popVisitClip();
     popVisitTransform();
 }
 

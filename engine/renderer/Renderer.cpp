@@ -4,6 +4,7 @@
 #include "base/Macros.h"
 #include "director/Director.h"
 #include "math/Vec4.h"
+#include "platform/GLView.h"
 #include "renderer/BatchCommand.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GLProgram.h"
@@ -346,7 +347,31 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const
     const float* m = transform.m;
     const float ex = std::max(std::fabs(m[0] * hx + m[4] * hy), std::fabs(m[0] * hx - m[4] * hy));
     const float ey = std::max(std::fabs(m[1] * hx + m[5] * hy), std::fabs(m[1] * hx - m[5] * hy));
-    return sx > std::fabs(centre.x - sx) - ex && sy > std::fabs(centre.y - sy) - ey;
+    if (!(sx > std::fabs(centre.x - sx) - ex && sy > std::fabs(centre.y - sy) - ey))
+        return false;
+    if (_visitClips.empty())
+        return true;
+    // The scissor box is the rectangle cut to whole pixels: a margin of two pixels keeps every node
+    // that could still own one of its pixels.
+    float margin = 2.0f;
+    if (const GLView* view = director->getOpenGLView())
+        margin = 2.0f / std::max(0.01f, std::min(std::fabs(view->getScaleX()), std::fabs(view->getScaleY())));
+    const Rect& clip = _visitClips.back();
+    const float cx = clip.origin.x + clip.size.width * 0.5f;
+    const float cy = clip.origin.y + clip.size.height * 0.5f;
+    return clip.size.width * 0.5f + margin + ex > std::fabs(centre.x - cx) &&
+           clip.size.height * 0.5f + margin + ey > std::fabs(centre.y - cy);
+}
+
+void Renderer::pushVisitClip(const Rect& rect)
+{
+    _visitClips.push_back(rect);
+}
+
+void Renderer::popVisitClip()
+{
+    if (!_visitClips.empty())
+        _visitClips.pop_back();
 }
 
 } // namespace engine

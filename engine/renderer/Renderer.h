@@ -1,6 +1,7 @@
 #pragma once
 
 #include "math/Mat4.h"
+#include "math/Rect.h"
 #include "math/Size.h"
 #include "renderer/GLContextSerial.h"
 #include "renderer/OpenGL.h"
@@ -49,8 +50,17 @@ public:
     // Empties the queues and forgets the batch without drawing.
     void clean();
 
-    // True when the box (0, 0) to `size`, placed by `transform`, may overlap the window.
+    // True when the box (0, 0) to `size`, placed by `transform`, may overlap the window and the
+    // clip rectangle on top of the visit's clip stack.
     bool checkVisibility(const Mat4& transform, const Size& size) const;
+
+    // While a clipping node's children are visited, the rectangle (world points) its scissor will
+    // keep, as the scissor will be set (a rectangle replaces the one below it): nodes wholly
+    // outside it are not drawn. Pushes and pops pair up within one visit.
+    void pushVisitClip(const Rect& rect);
+    void popVisitClip();
+    // The clip on top, or null outside every clipping node.
+    const Rect* getVisitClip() const { return _visitClips.empty() ? nullptr : &_visitClips.back(); }
 
     // Draw calls and vertices (indices) since the last `render` began. Whoever draws outside the
     // quad batch adds its own.
@@ -80,6 +90,7 @@ private:
     void flush();
 
     std::deque<int> _commandGroupStack;
+    std::vector<Rect> _visitClips;
     std::vector<RenderQueue> _renderGroups;
     std::uint32_t _lastMaterialID = 0;
     std::vector<BatchedQuads> _batchedQuadCommands;

@@ -19,6 +19,7 @@
 #include "ui/RelativeLayoutExecutant.h"
 #include "ui/RelativeLayoutParameter.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <new>
@@ -31,6 +32,9 @@ namespace {
 constexpr std::int32_t BACKGROUND_IMAGE_Z = -1;
 constexpr std::int32_t BACKGROUND_COLOR_Z = -2;
 constexpr std::int32_t RENDERER_TAG = -1;
+// Stencil layouts being visited, one inside the other: those within the surface's stencil bits
+// clip (one bit each).
+int s_stencilVisitDepth = 0;
 
 std::int32_t s_layer = -1;
 
@@ -563,6 +567,35 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     }
     const bool updated = pushVisitTransform(parentTransform, parentTransformUpdated);
 
+    // The stencil's box in world points, cut by the clip around it; past the stencil's bits
+    // nothing clips, so from there nothing is culled either.
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    const bool culls = s_stencilVisitDepth < std::min(stencilBits, 32);
+    ++s_stencilVisitDepth;
+    if (culls)
+    {
+        const float* m = _modelViewTransform.m;
+        float minX = m[12], maxX = m[12], minY = m[13], maxY = m[13];
+        for (const Vec2& corner : {Vec2(_size.width, 0.0f), Vec2(_size.width, _size.height), Vec2(0.0f, _size.height)})
+        {
+            const float x = m[0] * corner.x + m[4] * corner.y + m[12];
+            const float y = m[1] * corner.x + m[5] * corner.y + m[13];
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+        if (const Rect* outer = renderer->getVisitClip())
+        {
+            minX = std::max(minX, outer->getMinX());
+            minY = std::max(minY, outer->getMinY());
+            maxX = std::min(maxX, outer->getMaxX());
+            maxY = std::min(maxY, outer->getMaxY());
+        }
+        renderer->pushVisitClip(Rect(minX, minY, std::max(0.0f, maxX - minX), std::max(0.0f, maxY - minY)));
+    }
+
     if (!_groupCommand)
         _groupCommand = std::make_unique<GroupCommand>();
     _groupCommand->init(_globalZOrder);
@@ -599,6 +632,9 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     renderer->addCommand(&_afterVisitCmdStencil);
 
     renderer->popGroup();
+    --s_stencilVisitDepth;
+    if (culls)
+        renderer->popVisitClip();
     popVisitTransform();
 }
 
@@ -695,7 +731,10 @@ void Layout::scissorClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     _beforeVisitCmdScissor.func = [this]() { onBeforeVisitScissor(); };
     renderer->addCommand(&_beforeVisitCmdScissor);
 
+    // The box onBeforeVisitScissor will set.
+    renderer->pushVisitClip(getClippingRect());
     ProtectedNode::visit(renderer, parentTransform, parentTransformUpdated);
+    renderer->popVisitClip();
 
     _afterVisitCmdScissor.init(_globalZOrder);
     _afterVisitCmdScissor.func = [this]() { onAfterVisitScissor(); };

@@ -82,7 +82,7 @@ void ExtensionStage::step(int frames)
         support::stepFrame(1.0f / 60.0f);
 }
 
-void ExtensionStage::drawFrame()
+void ExtensionStage::drawFrame(bool transformsUpdated)
 {
     Director* director = Director::getInstance();
     _view->makeCurrent();
@@ -91,7 +91,7 @@ void ExtensionStage::drawFrame()
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    _scene->visit(director->getRenderer(), Mat4::IDENTITY, true);
+    _scene->visit(director->getRenderer(), Mat4::IDENTITY, transformsUpdated);
     director->getRenderer()->render();
 }
 

@@ -37,8 +37,10 @@ protected:
 
     // Scheduler update (actions included) and a visit of the scene, without drawing.
     void step(int frames = 1);
-    // Clears to opaque black, draws the scene and reads pixel (x, y), y from the bottom.
-    void drawFrame();
+    // Clears to opaque black and draws the scene; unless `transformsUpdated`, only the nodes
+    // changed since the last frame recompute their transforms, as in the game's own frames.
+    void drawFrame(bool transformsUpdated = true);
+    // Pixel (x, y), y from the bottom.
     testsupport::Pixel readPixel(int x, int y) const;
 
     engine::Scene* _scene = nullptr;

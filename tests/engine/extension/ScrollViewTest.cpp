@@ -1,13 +1,20 @@
 #include "extension/ScrollView.h"
 
 #include "ExtensionStage.h"
+#include "director/Director.h"
 #include "extension/ScrollViewDelegate.h"
+#include "renderer/Renderer.h"
 #include "scene/LayerColor.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "textures/Image.h"
+#include "textures/Texture2D.h"
+#include "textures/TextureCache.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using engine::Size;
 using engine::Vec2;
@@ -213,6 +220,107 @@ TEST_F(ScrollViewTest, AViewOutsideAnEnclosingScissorBoxIsClippedByThatBoxOnly)
     EXPECT_EQ(testsupport::Pixel({0, 255, 0, 255}), readPixel(30, 30));
     EXPECT_EQ(testsupport::Pixel({0, 0, 0, 255}), readPixel(180, 30));
     EXPECT_EQ(testsupport::Pixel({0, 0, 0, 255}), readPixel(10, 10));
+}
+
+// A column of 40 sprites of 100 x 10 in a 100 x 40 view at (20, 60), row i tinted by i, the
+// container placed so that rows 16 to 19 fill the view and rows 10 to 25 lie on the screen.
+class ScrollViewRowsTest : public ScrollViewTest
+{
+protected:
+    static constexpr int kRows = 40;
+
+    void SetUp() override
+    {
+        ScrollViewTest::SetUp();
+        std::vector<unsigned char> white(4 * 4 * 4, 255);
+        auto* image = new engine::Image();
+        ASSERT_TRUE(image->initWithRawData(white.data(), static_cast<std::int64_t>(white.size()), 4, 4, 8, true));
+        engine::Texture2D* texture = engine::Director::getInstance()->getTextureCache()->addImage(image, "rows-white");
+        image->release();
+        ASSERT_NE(nullptr, texture);
+        view = ScrollView::create(Size(100, 40));
+        view->setPosition(Vec2(20, 60));
+        view->setContentSize(Size(100, 10 * kRows));
+        view->setContentOffset(Vec2(0, -160));
+        for (int i = 0; i < kRows; ++i)
+        {
+            engine::Sprite* row = engine::Sprite::createWithTexture(texture);
+            row->setAnchorPoint(Vec2::ZERO);
+            row->setScale(25.0f, 2.5f);
+            row->setPosition(Vec2(0, 10.0f * static_cast<float>(i)));
+            row->setColor(tint(i));
+            view->addChild(row);
+        }
+        _scene->addChild(view);
+    }
+
+    static engine::Color3B tint(int row)
+    {
+        return engine::Color3B(static_cast<std::uint8_t>(6 * row), static_cast<std::uint8_t>(250 - 6 * row), 128);
+    }
+    static testsupport::Pixel pixelOf(int row)
+    {
+        const engine::Color3B c = tint(row);
+        return testsupport::Pixel({c.r, c.g, c.b, 255});
+    }
+    std::int64_t drawnVertices() const { return engine::Director::getInstance()->getRenderer()->getDrawnVertices(); }
+
+    ScrollView* view = nullptr;
+};
+
+TEST_F(ScrollViewRowsTest, RowsOutsideTheClipAreNotDrawnAndTheVisibleRowsReadTheSame)
+{
+    view->setClippingToBounds(false);
+    drawFrame();
+    const std::int64_t unclipped = drawnVertices(); // the 16 rows on the screen
+    view->setClippingToBounds(true);
+    drawFrame();
+    // Rows 15 to 20: the four inside and the two whose edges meet the view's.
+    EXPECT_EQ(unclipped * 6 / 16, drawnVertices());
+    for (int row = 16; row <= 19; ++row)
+    {
+        EXPECT_EQ(pixelOf(row), readPixel(70, 60 + 10 * (row - 16) + 5)) << "row " << row;
+        EXPECT_EQ(pixelOf(row), readPixel(21, 60 + 10 * (row - 16))) << "row " << row << "'s corner";
+    }
+    EXPECT_EQ(testsupport::Pixel({0, 0, 0, 255}), readPixel(70, 59));
+    EXPECT_EQ(testsupport::Pixel({0, 0, 0, 255}), readPixel(70, 100));
+}
+
+TEST_F(ScrollViewRowsTest, RowsComingIntoTheClipAreDrawnWhenScrolledOrWhenTheViewGrows)
+{
+    drawFrame();
+    view->setContentOffset(Vec2(0, -60));
+    drawFrame(false);
+    for (int row = 6; row <= 9; ++row)
+        EXPECT_EQ(pixelOf(row), readPixel(70, 60 + 10 * (row - 6) + 5)) << "row " << row;
+
+    // A taller view moves none of its rows, yet shows four more of them.
+    view->setViewSize(Size(100, 80));
+    drawFrame(false);
+    for (int row = 6; row <= 13; ++row)
+        EXPECT_EQ(pixelOf(row), readPixel(70, 60 + 10 * (row - 6) + 5)) << "row " << row;
+}
+
+TEST_F(ScrollViewRowsTest, AnEnclosingClipCullsTheRowsItCutsAway)
+{
+    // The outer view, 80 to 120 high, keeps the inner one's upper half: rows 18 and 19.
+    ScrollView* outer = ScrollView::create(Size(120, 40));
+    outer->setPosition(Vec2(0, 80));
+    view->retain();
+    view->removeFromParent();
+    view->setPosition(Vec2(20, -20));
+    outer->addChild(view);
+    view->release();
+    _scene->addChild(outer);
+    outer->setClippingToBounds(false);
+    drawFrame();
+    const std::int64_t innerOnly = drawnVertices(); // rows 15 to 20
+    outer->setClippingToBounds(true);
+    drawFrame();
+    EXPECT_EQ(innerOnly * 4 / 6, drawnVertices()); // rows 17 to 20
+    EXPECT_EQ(pixelOf(18), readPixel(70, 85));
+    EXPECT_EQ(pixelOf(19), readPixel(70, 95));
+    EXPECT_EQ(testsupport::Pixel({0, 0, 0, 255}), readPixel(70, 75));
 }
 
 } // namespace

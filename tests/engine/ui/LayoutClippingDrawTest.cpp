@@ -1,16 +1,22 @@
 #include "WidgetStage.h"
 
 #include "base/Log.h"
+#include "director/Director.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/OpenGL.h"
 #include "renderer/Renderer.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
 #include "support/DirectorView.h"
+#include "textures/Image.h"
+#include "textures/Texture2D.h"
+#include "textures/TextureCache.h"
 #include "ui/Layout.h"
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 using namespace engine;
 using namespace engine::ui;
@@ -234,6 +240,48 @@ TEST_F(LayoutClippingDrawTest, AnUnknownClippingTypeDrawsNothingOfTheLayout)
     draw();
     EXPECT_EQ(at(30, 30), kRed);
     EXPECT_EQ(at(100, 100), kGreen);
+}
+
+TEST_F(LayoutClippingDrawTest, SpritesOutsideAClippingLayoutAreNotDrawnAndThoseInsideReadTheSame)
+{
+    std::vector<unsigned char> white(4 * 4 * 4, 255);
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithRawData(white.data(), static_cast<std::int64_t>(white.size()), 4, 4, 8, true));
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(image, "layout-rows-white");
+    image->release();
+    for (const Layout::ClippingType type : {Layout::ClippingType::SCISSOR, Layout::ClippingType::STENCIL})
+    {
+        SCOPED_TRACE(type == Layout::ClippingType::SCISSOR ? "scissor" : "stencil");
+        // Ten rows of 10 points from y 0; the layout at 40..90 keeps rows 4 to 8.
+        Layout* layout = layoutAt(_scene, 20, 40, 50, type);
+        for (int row = 0; row < 10; ++row)
+        {
+            Sprite* sprite = Sprite::createWithTexture(texture);
+            sprite->setAnchorPoint(Vec2::ZERO);
+            sprite->setScale(12.5f, 2.5f);
+            sprite->setPosition(Vec2(0, 10.0f * static_cast<float>(row) - 40.0f));
+            sprite->setColor(row % 2 == 0 ? Color3B(255, 0, 0) : Color3B(0, 255, 0));
+            layout->addChild(sprite);
+        }
+        layout->setClippingEnabled(false);
+        draw();
+        const std::int64_t unclipped = Director::getInstance()->getRenderer()->getDrawnVertices();
+        layout->setClippingEnabled(true);
+        draw();
+        const std::int64_t kept = Director::getInstance()->getRenderer()->getDrawnVertices();
+        for (int row = 4; row <= 8; ++row)
+            EXPECT_EQ(at(45, 10 * row + 5), row % 2 == 0 ? kRed : kGreen) << "row " << row;
+        EXPECT_EQ(at(45, 35), kClear);
+        EXPECT_EQ(at(45, 95), kClear);
+        // What the clipping draws of its own (a stencil's shape), without rows.
+        for (Node* row : layout->getChildren())
+            row->setVisible(false);
+        draw();
+        const std::int64_t own = Director::getInstance()->getRenderer()->getDrawnVertices();
+        // Rows 3 and 9 only touch the box: kept, as the box's whole pixels may take their edges.
+        EXPECT_EQ(unclipped * 7 / 10, kept - own);
+        layout->removeFromParent();
+    }
 }
 
 } // namespace
