@@ -34,6 +34,7 @@
 #include "Progress/ChallengeManager.h"
 #include "Progress/Profile.h"
 #include "Progress/RoyalQuestsManager.h"
+#include "Shop/ShopDataSource.h"
 #include "Shop/ShopPopup.h"
 #include "Tutorial/TutorialManager.h"
 #include "UI/AlmanacPopupData.h"
@@ -55,6 +56,7 @@
 #include "director/Director.h"
 #include "scene/Menu.h"
 #include "scene/MenuItemSprite.h"
+#include "text/Label.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -570,6 +573,78 @@ TEST_F(VillageSceneLessonsTest, TheCaveEntryShortOfCoinsAsksForTheMarketLesson)
         scene->CloseAllPopups();
         Frames(1.0f);
     }
+}
+
+// Stonereach has no mine of its own: its mine entrance, bought and built on the mine's spot as a
+// player does, carries the mine icon, whose tap opens the cave's entry; paid for in coins, it
+// takes the player into the mine with ten moves from the first tier.
+TEST_F(VillageSceneLessonsTest, TheMineEntranceBuiltInTheThirdVillageLeadsThroughTheCaveIntoTheMine)
+{
+    constexpr int kMineEntrance = 135;
+    constexpr int kMineSpotType = 502;
+    Profile* profile = Profile::GetInstance();
+    profile->Level = 10;
+    profile->SetGold(1000);
+    VillageScene* scene = Run(3);
+    ASSERT_NE(scene, nullptr);
+    UseGamePopups();
+    ShopPopup::Register();
+    EnterCavePopup::Register();
+    VillageDefinition* village = scene->GetVillageDefinition();
+    ASSERT_EQ(village->GetEntityCount(kMineEntity), 0) << "the mine itself is never offered here";
+    for (const auto& [goods, quantity] : std::map<int, int>(village->GetResources()))
+        village->SetResourceQuantity(goods, quantity + 50, false, false);
+    ASSERT_EQ(scene->mpBuildingIconsMenu->getChildByTag(villageicons::kMineIconTag), nullptr);
+
+    ASSERT_TRUE(scene->TryToAddPopup(1, new VillageShopPopupData(kShopModeBuildings, -1), false));
+    auto* shop = dynamic_cast<ShopPopup*>(scene->GetPopupOfType(1));
+    ASSERT_NE(shop, nullptr);
+    const std::vector<EntityDefinition*>& offered = shop->GetDataSource()->GetEntities();
+    const auto entrance = std::find_if(offered.begin(), offered.end(),
+                                       [](const EntityDefinition* entity) { return entity->miId == kMineEntrance; });
+    ASSERT_NE(entrance, offered.end()) << "the shop offers the mine entrance";
+    ASSERT_TRUE(shop->SelectItem(static_cast<int>(entrance - offered.begin())));
+    shop->OnBuyForResources();
+    ASSERT_EQ(scene->meCurrentMode, kVillageModeBuild);
+    Frames(0.5f);
+
+    MapSlotDefinition* spot = nullptr;
+    for (const auto& [id, slot] : scene->mmSlots)
+        if (slot->miSpotType == kMineSpotType)
+            spot = slot;
+    ASSERT_NE(spot, nullptr);
+    scene->OnSlotTapped(spot);
+    scene->OnSlotTapped(spot);
+    Frames(4.0f);
+    ASSERT_EQ(spot->GetLastBuildingId(), kMineEntrance);
+    EXPECT_EQ(village->GetEntityCount(kMineEntrance), 1);
+    EXPECT_EQ(scene->meCurrentMode, kVillageModeNormal);
+
+    auto* icon = dynamic_cast<engine::MenuItem*>(scene->mpBuildingIconsMenu->getChildByTag(villageicons::kMineIconTag));
+    ASSERT_NE(icon, nullptr) << "the entrance carries the mine icon";
+    EXPECT_TRUE(icon->isVisible());
+    icon->activate();
+    Frames(1.0f);
+    EXPECT_EQ(scene->GetPopupOfType(5), nullptr);
+    auto* cave = dynamic_cast<EnterCavePopup*>(scene->GetPopupOfType(4));
+    ASSERT_NE(cave, nullptr);
+    const int price = village->GetMineParameters()->miRunePricePerTier;
+    ASSERT_GT(price, 0);
+    EXPECT_EQ(cave->GetPrice(), price);
+    ASSERT_NE(cave->GetMoneyButton()->GetNormalLabel(), nullptr);
+    EXPECT_EQ(cave->GetMoneyButton()->GetNormalLabel()->getString(), std::to_string(price));
+
+    const long long gold = profile->GetAvailableGold();
+    cave->GetMoneyButton()->activate();
+    Frames(4.0f);
+    auto* mine = dynamic_cast<BoardScene*>(engine::Director::getInstance()->getRunningScene());
+    ASSERT_NE(mine, nullptr) << "the mine board runs";
+    EXPECT_EQ(mine->GetBoardMode(), 2);
+    EXPECT_EQ(mine->GetVillageDefinition(), village);
+    EXPECT_EQ(profile->GetAvailableGold(), gold - price);
+    EXPECT_EQ(village->GetMineParameters()->miMovesLimit, 10);
+    EXPECT_EQ(village->GetMineParameters()->miFirstTier, 0);
+    EXPECT_EQ(mine->GetTimeBarMovesLimit(), 10);
 }
 
 // The second village's fields cost coins. Short of them, with goods that would sell for the
