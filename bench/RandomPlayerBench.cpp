@@ -122,7 +122,8 @@ constexpr double kLongFrameMillis = 16.0;
 // One start of the seed on `data`; each step's cost and what it was, and each long frame's line
 // into `longFrames`.
 std::vector<Step> playStart(const testsupport::TempDir& root, const std::string& data, std::uint32_t seed,
-                            double seconds, std::vector<std::string>& longFrames, std::string& longest)
+                            double seconds, std::vector<std::string>& longFrames, std::string& longest,
+                            std::vector<double>& frameMillis)
 {
     const std::string samples = root.file("steps.tsv");
     std::fflush(nullptr);
@@ -136,6 +137,8 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
         std::ofstream out(samples);
         // Frames over a 60 Hz frame's CPU past the start's loading, with the scene they ran in.
         std::ofstream frameLog(root.file("frames.tsv"));
+        // Every frame's CPU past the start's loading, for the median and the tail of all frames.
+        std::ofstream everyFrameLog(root.file("every-frame.tsv"));
         // And the longest of them all, for the margin left under a 60 Hz frame.
         double longest = 0.0;
         std::string longestLine;
@@ -163,6 +166,8 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
         options.screenshotPath = root.file("last-frame.png");
         options.driver = [&](int frame) {
             const double now = threadMillis();
+            if (pastLoading && frameEnded >= 0.0)
+                everyFrameLog << (now - frameEnded) << '\n';
             if (pastLoading && frameEnded >= 0.0 && (now - frameEnded > kLongFrameMillis || now - frameEnded > longest))
             {
                 const std::string state = route::RouteDriver::stateLine();
@@ -204,6 +209,7 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
         const int status = controller.run(options);
         out.close();
         frameLog.close();
+        everyFrameLog.close();
         std::ofstream(root.file("longest.tsv")) << longestLine;
         ::_exit(status);
     }
@@ -235,6 +241,9 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
     std::ifstream frames(root.file("frames.tsv"));
     for (std::string line; std::getline(frames, line);)
         longFrames.push_back(line);
+    std::ifstream every(root.file("every-frame.tsv"));
+    for (std::string line; std::getline(every, line);)
+        frameMillis.push_back(std::atof(line.c_str()));
     std::ifstream in(samples);
     for (std::string line; std::getline(in, line);)
     {
@@ -285,6 +294,7 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
     std::vector<Step> all;
     std::vector<std::string> longFrames;
     std::string longest;
+    std::vector<double> frameMillis;
     for (auto _ : state)
         for (int seed = firstSeed; seed <= seeds; ++seed)
         {
@@ -295,7 +305,7 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
             {
                 std::vector<Step> steps = playStart(
                     root, data, static_cast<std::uint32_t>(seed) * 31u + static_cast<std::uint32_t>(start), seconds,
-                    longFrames, longest);
+                    longFrames, longest, frameMillis);
                 if (steps.empty())
                 {
                     state.SkipWithError("a start failed or took no step");
@@ -316,6 +326,10 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
     state.counters["over_4ms_pct"] = 100.0 * static_cast<double>(over) / static_cast<double>(millis.size());
     state.counters["frames_over_16ms"] = static_cast<double>(longFrames.size());
     state.counters["longest_frame_ms"] = std::atof(longest.c_str());
+    std::sort(frameMillis.begin(), frameMillis.end());
+    state.counters["frames"] = static_cast<double>(frameMillis.size());
+    state.counters["frame_median_ms"] = percentile(frameMillis, 0.5);
+    state.counters["frame_p99_ms"] = percentile(frameMillis, 0.99);
     // Every step, for comparing two builds step by step: the same seeds play the same steps.
     if (const char* list = std::getenv("KV2_RANDOM_STEPS"))
     {

@@ -508,6 +508,8 @@ void Loading::InitializeStaticConfig()
     // A first play of each effect would decode it in the frame that asks for it. Only the short
     // ones are held from the start (0.7 MB decoded, where every effect would be 2.5 MB).
     AudioManager::GetInstance()->PrefetchSounds(kShortEffectFileBytes);
+    // Longer, but played in the frame that builds a scene under the clouds.
+    AudioManager::GetInstance()->PrefetchSound(TransitionDeferredLoad::kCloudSound);
     engine::log("Loading::InitializeStaticConfig  time: %f", timer.seconds());
     sbStaticConfigInitialized = true;
 }

@@ -4,6 +4,7 @@
 #include "Almanac/LeaderboardPopup.h"
 #include "App/Loading.h"
 #include "Board/Board.h"
+#include "Board/MineNormalMaps.h"
 #include "BoardScene/BoardInventoryNode.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/TimeFlowBar.h"
@@ -103,9 +104,10 @@ void connectSceneRoutes()
         return [] { return Loading::AreVillageAtlasesReady(); };
     };
     routes.villageSceneMade = [] { Loading::ReleaseBoardAtlases(); };
-    routes.prepareBoardScene = []() -> std::function<bool()> {
+    routes.prepareBoardScene = [](int boardMode, GameRuleset* ruleset) -> std::function<bool()> {
         Loading::RequestBoardAtlases();
-        return [] { return Loading::AreBoardAtlasesReady(); };
+        std::function<bool()> maps = boardMode == 2 && ruleset != nullptr ? MineNormalMaps::Request(*ruleset) : nullptr;
+        return [maps] { return Loading::AreBoardAtlasesReady() && (!maps || maps()); };
     };
     SceneRoutes::SetHooks(std::move(routes));
 }

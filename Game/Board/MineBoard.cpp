@@ -2,6 +2,7 @@
 
 #include "Board/BoardSceneInterface.h"
 #include "Board/MineLighting.h"
+#include "Board/MineNormalMaps.h"
 #include "Board/Puzzle.h"
 #include "Board/PuzzleFactory.h"
 #include "Config/Config.h"
@@ -105,22 +106,11 @@ bool MineBoard::Init(BoardSceneInterface* scene, int boardMode, GameRuleset* rul
     };
     if (ruleset != nullptr)
     {
+        // Cached already when the entry asked for them ahead; else decoded here.
         engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
-        for (const auto& entry : ruleset->GetPuzzleDefinitionsForMode(2))
-        {
-            const PuzzleDefinition* kind = entry.second;
-            if (kind == nullptr || kind->GetBoardMode() != 2)
-                continue;
-            const std::string image = kind->GetImageName();
-            const std::size_t dot = image.find('.');
-            if (dot == std::string::npos)
-                continue;
-            const std::string name = image.substr(0, dot) + "_n" + image.substr(dot);
-            if (std::find(mvNormalMapTextures.begin(), mvNormalMapTextures.end(), name) != mvNormalMapTextures.end())
-                continue;
+        for (const std::string& name : MineNormalMaps::NamesFor(*ruleset))
             if (cache->addImage(name) != nullptr)
                 mvNormalMapTextures.push_back(name);
-        }
     }
     if (HasLights())
         for (const char* particle : {"Particles/lava_01_particle.plist", "Particles/lava_02_particle.plist",

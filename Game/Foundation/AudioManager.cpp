@@ -7,6 +7,7 @@
 #include "base/Macros.h"
 
 #include <cstdlib>
+#include <limits>
 
 AudioManager* AudioManager::mpInstance = nullptr;
 
@@ -100,6 +101,14 @@ void AudioManager::PrefetchSounds(std::uintmax_t largestFileBytes)
     for (const auto& [id, variants] : mmSounds)
         sounds.insert(sounds.end(), variants.begin(), variants.end());
     mpImpl->PrefetchSounds(sounds, largestFileBytes);
+}
+
+void AudioManager::PrefetchSound(int soundId)
+{
+    const auto variants = mmSounds.find(soundId);
+    if (mpImpl == nullptr || variants == mmSounds.end())
+        return;
+    mpImpl->PrefetchSounds({variants->second.begin(), variants->second.end()}, std::numeric_limits<std::uintmax_t>::max());
 }
 
 const AudioData* AudioManager::Pick(const Variants& variants, int id)

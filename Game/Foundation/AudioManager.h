@@ -40,6 +40,8 @@ public:
     // decoding; the longer ones (themes, loops a scene starts) load when first played, as their
     // samples would hold too much memory for the whole run.
     void PrefetchSounds(std::uintmax_t largestFileBytes);
+    // Every variant of one effect, whatever its length, on the same loader after those above.
+    void PrefetchSound(int soundId);
 
     // A looping sound requested while effects are off starts paused and plays when they come
     // back on. `unused` is not used by this platform; 1.0 is the normal pitch.

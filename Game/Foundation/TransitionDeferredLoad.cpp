@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kCloudSound = 72;
 constexpr float kFallbackFadeDuration = 0.6f;
 
 } // namespace

@@ -24,6 +24,9 @@ class TransitionDeferredLoad : public engine::TransitionScene, public MRWEventLi
 public:
     using SceneCreator = std::function<engine::Scene*()>;
 
+    // The clouds' whoosh, played in the frame that builds the next scene.
+    static constexpr int kCloudSound = 72;
+
     // Null until the creator has run.
     engine::Scene* GetInScene() const { return _inScene; }
 

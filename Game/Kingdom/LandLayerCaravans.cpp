@@ -632,7 +632,7 @@ void LandLayer::enterCaravanBoardCallback()
         [mode, rules]() -> engine::Scene* { return BoardScene::createWithRuleset(mode, 1, rules); }, point, kCloudsZoom);
     if (clouds == nullptr)
         return;
-    clouds->WaitBeforeBuilding(SceneRoutes::PrepareBoardScene(), BoardEntrySequence::kBoardSheetsWaitBound);
+    clouds->WaitBeforeBuilding(SceneRoutes::PrepareBoardScene(mode, rules), BoardEntrySequence::kBoardSheetsWaitBound);
     director->replaceScene(clouds);
 }
 

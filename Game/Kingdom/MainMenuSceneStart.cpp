@@ -1,6 +1,7 @@
 // The way from the main menu into play: the scene the profile calls for, built under the clouds.
 #include "Kingdom/MainMenuScene.h"
 
+#include "Board/MineNormalMaps.h"
 #include "BoardScene/BoardScene.h"
 #include "Config/CaravanDefinition.h"
 #include "Config/Config.h"
@@ -70,6 +71,29 @@ VillageDefinition* villageOrLog(int villageId)
     else
         village->PreprocessEntities();
     return village;
+}
+
+// The ruleset of the mine board the builder below resumes, when it resumes one; else null.
+const GameRuleset* mineRulesetToResume()
+{
+    const Profile* profile = Profile::GetInstance();
+    const Config* config = Config::GetInstance();
+    if (profile == nullptr || config == nullptr)
+        return nullptr;
+    if (profile->PlayerOnCaravan)
+    {
+        const CaravanDefinition* caravan = config->GetCaravanDefinition(profile->ActiveCaravan);
+        return profile->CurrentBoard == 2 && caravan != nullptr ? caravan->mpRuleset.get() : nullptr;
+    }
+    const ChallengeManager* challenges = ChallengeManager::GetInstance();
+    if (const RoyalQuestDefinition* quest =
+            challenges != nullptr ? challenges->GetActiveRoyalQuestDefinition() : nullptr)
+        return quest->miBoardMode == 2 ? quest->mpRuleset.get() : nullptr;
+    const int villageId = profile->IsFreshStart ? kStartingVillageId : profile->CurrentVillage;
+    if (villageId == -1 || profile->PlayerOnKingdom || profile->CurrentBoard != 2)
+        return nullptr;
+    const VillageDefinition* village = config->GetVillageDefinition(villageId);
+    return village != nullptr ? village->GetGameRuleset() : nullptr;
 }
 
 // The village the builder below enters, when it enters one; null for any other scene.
@@ -167,9 +191,13 @@ std::function<bool()> MainMenuScene::RequestNextSceneSheets()
     if (hooks.requestAdditionalAtlases)
         hooks.requestAdditionalAtlases(village == nullptr);
     std::function<bool()> villageReady = village != nullptr ? SceneRoutes::PrepareVillageScene(village) : nullptr;
+    // A mine resumed here is built and first drawn in one frame under the clouds: its lit
+    // pieces' maps decode while the clouds wait.
+    const GameRuleset* mine = mineRulesetToResume();
+    std::function<bool()> mapsReady = mine != nullptr ? MineNormalMaps::Request(*mine) : nullptr;
     std::function<bool()> atlasesReady = hooks.areAdditionalAtlasesReady;
-    return [atlasesReady, villageReady] {
-        return (!atlasesReady || atlasesReady()) && (!villageReady || villageReady());
+    return [atlasesReady, villageReady, mapsReady] {
+        return (!atlasesReady || atlasesReady()) && (!villageReady || villageReady()) && (!mapsReady || mapsReady());
     };
 }
 

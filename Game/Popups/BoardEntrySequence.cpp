@@ -112,7 +112,9 @@ TransitionDefferedFade* BoardEntrySequence::CreateTransition(int boardKind, int 
         kFadeSeconds);
     // The board's pictures decode while the screen fades.
     if (fade != nullptr)
-        fade->WaitBeforeBuilding(SceneRoutes::PrepareBoardScene(), kBoardSheetsWaitBound);
+        fade->WaitBeforeBuilding(
+            SceneRoutes::PrepareBoardScene(boardKind, village != nullptr ? village->GetGameRuleset() : nullptr),
+            kBoardSheetsWaitBound);
     return fade;
 }
 

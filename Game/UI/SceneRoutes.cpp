@@ -80,9 +80,9 @@ void SceneRoutes::VillageSceneMade()
         hooks().villageSceneMade();
 }
 
-std::function<bool()> SceneRoutes::PrepareBoardScene()
+std::function<bool()> SceneRoutes::PrepareBoardScene(int boardMode, GameRuleset* ruleset)
 {
-    std::function<bool()> ready = hooks().prepareBoardScene ? hooks().prepareBoardScene() : nullptr;
+    std::function<bool()> ready = hooks().prepareBoardScene ? hooks().prepareBoardScene(boardMode, ruleset) : nullptr;
     if (!ready)
         ready = [] { return true; };
     return ready;

@@ -32,8 +32,9 @@ struct SceneRoutesHooks
     std::function<std::function<bool()>(VillageDefinition* village)> prepareVillageScene;
     // A village is being built: the pictures only a board draws may leave memory.
     std::function<void()> villageSceneMade;
-    // Starts loading what a board draws, off the main thread; the answer tells when it is there.
-    std::function<std::function<bool()>()> prepareBoardScene;
+    // Starts loading what a board of the mode draws under the ruleset (null: none known yet),
+    // off the main thread; the answer tells when it is there.
+    std::function<std::function<bool()>(int boardMode, GameRuleset* ruleset)> prepareBoardScene;
 };
 
 class SceneRoutes
@@ -57,5 +58,5 @@ public:
     static std::function<bool()> PrepareVillageScene(VillageDefinition* village);
     static void VillageSceneMade();
     // Without the hook a board is always ready.
-    static std::function<bool()> PrepareBoardScene();
+    static std::function<bool()> PrepareBoardScene(int boardMode, GameRuleset* ruleset);
 };

@@ -286,7 +286,8 @@ void VillageScene::GoToSea()
         TransitionDefferedFade* fade = TransitionDefferedFade::create(
             engine::Color3B(0, 0, 0), [village]() -> engine::Scene* { return BoardScene::create(3, 2, village); }, 0.6f);
         if (fade != nullptr)
-            fade->WaitBeforeBuilding(SceneRoutes::PrepareBoardScene(), BoardEntrySequence::kBoardSheetsWaitBound);
+            fade->WaitBeforeBuilding(SceneRoutes::PrepareBoardScene(3, village->GetGameRuleset()),
+                                     BoardEntrySequence::kBoardSheetsWaitBound);
         return fade;
     });
     postEvent("MRWEventType::kMRWEventSeaMovesSet", kMRWEventSeaMovesSet, new ActionIntIntData(shipMoves, islandMoves));

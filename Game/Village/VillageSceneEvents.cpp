@@ -587,7 +587,8 @@ void VillageScene::EnterRoyalQuestBoard(const std::string& text, int questId)
             },
             0.6f);
         if (fade != nullptr)
-            fade->WaitBeforeBuilding(SceneRoutes::PrepareBoardScene(), BoardEntrySequence::kBoardSheetsWaitBound);
+            fade->WaitBeforeBuilding(SceneRoutes::PrepareBoardScene(boardMode, ruleset),
+                                     BoardEntrySequence::kBoardSheetsWaitBound);
         return fade;
     });
 }

@@ -2,6 +2,7 @@
 #include "CollectStage.h"
 
 #include "Board/MineBoard.h"
+#include "Board/MineNormalMaps.h"
 #include "Board/PuzzleFactory.h"
 #include "BoardScene/BoardScene.h"
 #include "BoardScene/TimeFlowBar.h"
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -364,6 +366,41 @@ TEST_F(MineBoardTest, NormalMapsAreLoadedForMineKindsAndDroppedWithTheBoard)
     mBoard = nullptr;
     support::drainAutoreleasePool();
     EXPECT_EQ(cache->getTextureForKey("mine_iron_n.png"), nullptr);
+}
+
+TEST_F(MineBoardTest, MapsAskedForAheadAreTheBoardsOwnAndAFileThatCannotBeReadHoldsNothingUp)
+{
+    mBoard->removeFromParent();
+    mBoard = nullptr;
+    support::drainAutoreleasePool();
+    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+    ASSERT_EQ(cache->getTextureForKey("mine_iron_n.png"), nullptr);
+    // Every mine kind's map is named; only iron's is a picture, and one more is no picture at all.
+    const std::vector<std::string> names = MineNormalMaps::NamesFor(*ruleset());
+    ASSERT_NE(std::find(names.begin(), names.end(), "mine_iron_n.png"), names.end());
+    const auto broken = std::find_if(names.begin(), names.end(), [](const std::string& name) { return name != "mine_iron_n.png"; });
+    ASSERT_NE(broken, names.end());
+    std::ofstream(mContent->bundle().file(*broken)) << "not a picture";
+
+    const std::function<bool()> ready = MineNormalMaps::Request(*ruleset());
+    EXPECT_FALSE(ready());
+    cache->finishAsyncLoads();
+    EXPECT_TRUE(ready());
+    engine::Texture2D* ahead = cache->getTextureForKey("mine_iron_n.png");
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(cache->getTextureForKey(*broken), nullptr);
+
+    mBoard = dynamic_cast<MineBoard*>(Board::Create(mScene, 2, ruleset()));
+    ASSERT_NE(mBoard, nullptr);
+    mScene->addChild(mBoard);
+    EXPECT_EQ(cache->getTextureForKey("mine_iron_n.png"), ahead) << "the build decoded the map again";
+    EXPECT_EQ(mBoard->mvNormalMapTextures, (std::vector<std::string>{"mine_iron_n.png"}));
+    // Nothing left to decode: asked again, it is ready at once.
+    EXPECT_TRUE(MineNormalMaps::Request(std::vector<std::string>{"mine_iron_n.png"})());
+    mBoard->removeFromParent();
+    mBoard = nullptr;
+    support::drainAutoreleasePool();
+    EXPECT_EQ(cache->getTextureForKey("mine_iron_n.png"), nullptr) << "the board lets the maps go with it";
 }
 
 TEST_F(MineBoardTest, PiecesFallWithoutBounceAndTheRefillAnswersItsTime)

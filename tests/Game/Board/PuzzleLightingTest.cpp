@@ -1,6 +1,7 @@
 #include "PieceStage.h"
 
 #include "Board/MineLighting.h"
+#include "Board/MineNormalMaps.h"
 #include "Board/Puzzle.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
@@ -16,6 +17,8 @@
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/OpenGL.h"
+#include "director/Director.h"
+#include "textures/TextureCache.h"
 #include "support/BareSave.h"
 #include "support/DirectorView.h"
 #include "support/PngFile.h"
@@ -26,6 +29,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -579,6 +583,35 @@ TEST_F(ClassThreeLighting, TheNormalMapTurnsThePictureTowardsTheLight)
     const testsupport::Pixel none = support::viewPixel(mpView, 100, 130);
     EXPECT_GT(fromRight.r, fromLeft.r + 40) << fromRight << " " << fromLeft;
     EXPECT_TRUE(fromLeft.near(none, 2)) << fromLeft << " " << none;
+}
+
+TEST_F(ClassThreeLighting, AMapDecodedAheadLightsThePieceAsTheOneDecodedInItsBuild)
+{
+    NormalMap("mine_iron_n.png", 255, 128, 128);
+    MineLight light = Light(Vec2(200, 130), 1.0f);
+    light.mColour = {{1.0f, 1.0f, 1.0f, 1.0f}};
+    Puzzle* built = OnBoard(kIron, Vec2(100, 100));
+    built->AddLight(&light);
+    Draw();
+    const testsupport::Pixel decodedInBuild = support::viewPixel(mpView, 100, 130);
+    built->removeFromParent();
+    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+    cache->removeTextureForKey("mine_iron_n.png");
+
+    const std::function<bool()> ready = MineNormalMaps::Request(std::vector<std::string>{"mine_iron_n.png"});
+    EXPECT_FALSE(ready());
+    cache->finishAsyncLoads();
+    ASSERT_TRUE(ready());
+    engine::Texture2D* ahead = cache->getTextureForKey("mine_iron_n.png");
+    ASSERT_NE(ahead, nullptr);
+    Puzzle* piece = OnBoard(kIron, Vec2(100, 100));
+    ASSERT_NE(piece->mpLightProgramState, nullptr);
+    EXPECT_EQ(cache->getTextureForKey("mine_iron_n.png"), ahead) << "the build decoded the map again";
+    piece->AddLight(&light);
+    Draw();
+    const testsupport::Pixel decodedAhead = support::viewPixel(mpView, 100, 130);
+    EXPECT_TRUE(decodedAhead.near(decodedInBuild, 0)) << decodedAhead << " " << decodedInBuild;
+    EXPECT_GT(decodedAhead.r, 0);
 }
 
 } // namespace

@@ -169,6 +169,25 @@ TEST_F(AudioManagerTest, ShortEffectsAreDecodedBeforeTheirFirstPlayAndLongerOnes
     EXPECT_GT(sounds->loadedBytes(), decoded * 3);
 }
 
+TEST_F(AudioManagerTest, ALongerEffectAskedForByItsIdIsDecodedAheadInEveryVariant)
+{
+    _manager->AddSound(6, "b", 100.0f);
+    _manager->AddSound(6, "missing", 100.0f);
+    _manager->PrefetchSound(6);
+    _manager->PrefetchSound(99); // no such effect: nothing to do
+    const engine::SESoundEngine* sounds = MRWSimpleAudioEngine::sharedSoundEngine();
+    ASSERT_NE(sounds, nullptr);
+    for (int i = 0; i < 10000 && sounds->prefetching(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(sounds->prefetching());
+    const std::int64_t decoded = sounds->loadedBytes();
+    EXPECT_GT(decoded, 0);
+    srand(0);
+    for (int i = 0; i < 8; ++i)
+        _manager->PlaySound(6, false, 0.0f, 1.0f);
+    EXPECT_EQ(sounds->loadedBytes(), decoded) << "a play decoded it again";
+}
+
 TEST_F(AudioManagerTest, RegistrationChecksIdsAndNamesAndAddsTheEnding)
 {
     _manager->AddSound(7, "plain", 80.0f);
