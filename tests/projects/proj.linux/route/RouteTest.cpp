@@ -2824,6 +2824,93 @@ std::vector<Step> toolsDescriptionInTheMine(const std::string& name, int village
     return steps;
 }
 
+constexpr int kRouteFirstToolLesson = 11;
+constexpr int kRouteFirstToolDialog = 7;
+
+template <typename Popup>
+engine::Node* pointedInPopup(KVButton* (Popup::*button)() const);
+
+// The hoe's cell of the board's column once the lesson's finger stands on it.
+engine::Node* pointedHoeCell()
+{
+    Board* board = waitingBoard();
+    BoardScene* scene = board != nullptr ? dynamic_cast<BoardScene*>(board->mpBoardScene) : nullptr;
+    BoardInventoryNode* column = scene != nullptr ? scene->GetInventoryNode() : nullptr;
+    engine::extension::TableView* table = column != nullptr ? column->GetTableView() : nullptr;
+    if (table == nullptr || table->getContainer() == nullptr || shownDialog() != nullptr)
+        return nullptr;
+    for (engine::Node* row : table->getContainer()->getChildren())
+        for (engine::Node* child : row->getChildren())
+            if (auto* cell = dynamic_cast<EntityTableCell*>(child);
+                cell != nullptr && cell->GetEntity() != nullptr && cell->GetEntity()->GetId() == kRouteHoe &&
+                fingerUnder(cell) && RouteDriver::isShown(cell))
+                return cell;
+    return nullptr;
+}
+
+// Village 2's farm once the booster has brought the hoe: the first tool's lesson, asked at the
+// farm's entry, its dialog read, the hoe its finger points at used on the board, the board
+// played to its end.
+std::vector<Step> hoeInTheFarm(const std::string& name, int villageId)
+{
+    std::vector<Step> farm = farmOnceMore("first");
+    farm[0].find = [villageId]() -> engine::Node* {
+        return idleLaterVillage(villageId) != nullptr ? entranceIcon(77) : nullptr;
+    };
+    farm[0] = followingLessons(std::move(farm[0]));
+    // The extra moves the barn brings come with their lesson's dialog and fingers at the entry.
+    Step enter = step("first farm entry, its lessons followed, enter", []() -> engine::Node* {
+        if (engine::Node* dialog = shownDialog())
+            return dialog;
+        if (engine::Node* extra = pointedInPopup<EnterFieldPopup>(&EnterFieldPopup::GetExtraMovesButton))
+            return extra;
+        if (engine::Node* in = pointedInPopup<EnterFieldPopup>(&EnterFieldPopup::GetMoneyButton))
+            return in;
+        auto* entry = topPopupOf<EnterFieldPopup>();
+        const bool pointed = entry != nullptr && entry->GetFingerPointer() != nullptr &&
+                             RouteDriver::isShown(entry->GetFingerPointer());
+        KVButton* money = entry != nullptr && !pointed && entry->getNumberOfRunningActions() == 0 ? entry->GetMoneyButton()
+                                                                                                   : nullptr;
+        return money != nullptr && money->isEnabled() && RouteDriver::isShown(money) ? money : nullptr;
+    }, {}, 1800);
+    enter.until = [] { return dynamic_cast<BoardScene*>(RouteDriver::runningScene()) != nullptr; };
+    enter.maxActions = 8;
+    farm[1] = std::move(enter);
+    for (Step& one : farm)
+        one.name = name + ": " + one.name;
+    std::vector<Step> steps;
+    // Its fields come with the workshop on their spot, which the barn offers, which the farmhouse offers.
+    append(steps, builtInLaterVillage(name, villageId, "farmhouse", 96));
+    append(steps, builtInLaterVillage(name, villageId, "barn", 131));
+    append(steps, builtInLaterVillage(name, villageId, "workshop", 501));
+    steps.push_back(std::move(farm[0]));
+    steps.push_back(std::move(farm[1]));
+    Step dialog = readDialog(name + " farm: the first tool lesson's dialog, read to its end");
+    dialog.find = [] { return dialogOnScreen(kRouteFirstToolDialog); };
+    dialog.until = [] { return dialogOnScreen(kRouteFirstToolDialog) == nullptr; };
+    dialog.withinFrames = 1800;
+    steps.push_back(lesson(std::move(dialog)));
+    static int hoesBefore = -1;
+    steps.push_back(lesson(step(name + " farm: the lesson's finger on the hoe", pointedHoeCell, [](engine::Node* cell) {
+        const Profile* profile = Profile::GetInstance();
+        hoesBefore = profile != nullptr ? profile->GetToolCount(kRouteHoe) : -1;
+        RouteDriver::tap(cell);
+    })));
+    Step used = step(name + " farm: the hoe used on the board", []() -> engine::Node* {
+        return lessonPlayed(kRouteFirstToolLesson) ? waitingBoard() : nullptr;
+    }, nothing, 1800);
+    used.note = [] {
+        const Profile* profile = Profile::GetInstance();
+        return lessonsPlayedNote({kRouteFirstToolLesson}) + ", hoes used " +
+               std::to_string(hoesBefore - (profile != nullptr ? profile->GetToolCount(kRouteHoe) : -1));
+    };
+    steps.push_back(std::move(used));
+    steps.push_back(std::move(farm[2]));
+    steps.push_back(std::move(farm[3]));
+    steps.push_back(laterVillageGreeted(name + ": the village after the farm", villageId));
+    return steps;
+}
+
 // The second start played to its end with the portal and its lessons on the way, once the
 // bakery stands.
 std::vector<Step> secondVillageWithThePortalStart()
@@ -2838,6 +2925,7 @@ std::vector<Step> secondVillageWithThePortalStart()
     }
     std::vector<Step> portal = portalAndItsLessons("village 2", 2);
     append(portal, toolsDescriptionInTheMine("village 2", 2));
+    append(portal, hoeInTheFarm("village 2", 2));
     steps.insert(bakery + 1, std::make_move_iterator(portal.begin()), std::make_move_iterator(portal.end()));
     return steps;
 }
@@ -5035,6 +5123,12 @@ TEST(RouteTest, TheSecondVillageIsPlayedToItsEndAndTheCaravanTakesThePlayerToThe
                                R"(village 2 mine: a tool held until its description opens \[lesson 30\] \|[^\n]*\n)"
                                R"(village 2 mine: the tool's description open \[played 30, description of tool \d+\] \|)");
     EXPECT_TRUE(std::regex_search(second.transcript, described)) << second.transcript;
+    // The hoe's lesson on the farm after the booster: its dialog, the finger on the hoe and the hoe used.
+    const std::regex hoe(R"(village 2 farm: the first tool lesson's dialog, read to its end \(\d+ times\) )"
+                         R"(\[lesson 11\] \|[^\n]*\n)"
+                         R"(village 2 farm: the lesson's finger on the hoe \[lesson 11\] \|[^\n]*\n)"
+                         R"(village 2 farm: the hoe used on the board \[played 11, hoes used 1\] \|)");
+    EXPECT_TRUE(std::regex_search(second.transcript, hoe)) << second.transcript;
     EXPECT_NE(second.transcript.find("the kingdom after village 2, what greets the player"), std::string::npos)
         << second.transcript;
     std::printf("%s-- restart --\n%s", first.transcript.c_str(), second.transcript.c_str());
