@@ -4122,8 +4122,10 @@ std::string& fifthVillageStage()
 }
 
 // What a start past village 4 relies on: the kingdom as after village 1, and the later villages.
-// The caravan quests of the villages done are left out: a start on this save lists none of
-// them, and nothing past village 4 asks for them.
+// The caravan list is left out: once a caravan has arrived the running game still lists the
+// last journey's quests until the next caravan leaves, while the save names no caravan under
+// way, so a start lists none. What the player earned is held instead: every caravan quest
+// counted, its count and its claim, the same before the restart and after it.
 std::string laterKingdomKept()
 {
     std::ostringstream kept;
@@ -4131,6 +4133,17 @@ std::string laterKingdomKept()
     for (std::string line; std::getline(early, line);)
         if (line.rfind("quests of kind 3 ", 0) != 0)
             kept << line << '\n';
+    // Every caravan record (kind 3) a journey counted, with its state (3 done, 4 claimed): what a
+    // player has of the journeys, whichever list shows it. The table's ids lie well below 400.
+    if (ChallengeManager* challenges = ChallengeManager::GetInstance())
+    {
+        kept << "caravan quests";
+        for (int id = 1; id < 400; ++id)
+            if (const ChallengeDefinition* quest = challenges->FindChallengeById(id);
+                quest != nullptr && quest->miManagerType == 3 && (quest->miProgress != 0 || quest->miState != 0))
+                kept << ' ' << id << '/' << quest->miProgress << '/' << quest->miState;
+        kept << '\n';
+    }
     kept << "later villages";
     Profile* profile = Profile::GetInstance();
     for (int village = 4; village <= 5; ++village)
