@@ -83,8 +83,11 @@ void bindTexture2DN(GLuint unit, GLuint texture)
 
 void deleteTexture(GLuint texture)
 {
-    if (state.textures[0] == texture)
-        state.textures[0] = NONE;
+    // GL unbinds a deleted name from every unit, and a later texture may be given the same name:
+    // a unit still caching it would skip that texture's bind.
+    for (GLuint& bound : state.textures)
+        if (bound == texture)
+            bound = NONE;
     glDeleteTextures(1, &texture);
 }
 

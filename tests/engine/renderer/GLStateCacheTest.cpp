@@ -67,20 +67,27 @@ TEST_F(GLStateCacheTest, TextureBindingsAreSkippedPerUnit)
     glDeleteTextures(2, textures);
 }
 
-TEST_F(GLStateCacheTest, DeletingATextureForgetsOnlyUnitZero)
+// A deleted name may be given to the next texture: every unit that held it binds it again.
+TEST_F(GLStateCacheTest, ADeletedTextureIsForgottenOnEveryUnitThatHeldIt)
 {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     GL::bindTexture2DN(0, texture);
-    GL::bindTexture2DN(1, texture);
+    GL::bindTexture2DN(3, texture);
 
     GL::deleteTexture(texture);
 
     GLCallCounter counter;
-    GL::bindTexture2DN(1, texture);
-    EXPECT_EQ(counter.total(), 0) << "unit 1 still caches the deleted name";
+    GL::bindTexture2DN(3, texture);
     GL::bindTexture2DN(0, texture);
-    EXPECT_EQ(counter.count("glBindTexture"), 1);
+    EXPECT_EQ(counter.count("glBindTexture"), 2) << counter.summary();
+    GLint bound = 0;
+    glActiveTexture(GL_TEXTURE3);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), texture);
+    glActiveTexture(GL_TEXTURE0);
+    GL::invalidateStateCache();
+    glDeleteTextures(1, &texture);
 }
 
 TEST_F(GLStateCacheTest, ProgramIsForgottenWhenDeleted)
