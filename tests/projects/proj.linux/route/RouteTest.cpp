@@ -4152,6 +4152,44 @@ std::string laterKingdomKept()
     return kept.str();
 }
 
+// The clock runs from `start` in UTC for this process and the children it starts, as the machine's
+// clock runs: a route that lets an hour pass meets the day's end at no hour it is run at.
+class ClockRunningFrom
+{
+public:
+    explicit ClockRunningFrom(std::int64_t start)
+    {
+        const char* zone = std::getenv("TZ");
+        mHadZone = zone != nullptr;
+        mZone = mHadZone ? zone : "";
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+        const std::int64_t offset = start - static_cast<std::int64_t>(std::time(nullptr));
+        engine::Clock::setSource([offset](engine::ClockTime* out) {
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            out->seconds = static_cast<std::int64_t>(now.tv_sec) + offset;
+            out->microseconds = now.tv_nsec / 1000;
+            return true;
+        });
+    }
+    ~ClockRunningFrom()
+    {
+        engine::Clock::setSource(nullptr);
+        if (mHadZone)
+            ::setenv("TZ", mZone.c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    ClockRunningFrom(const ClockRunningFrom&) = delete;
+    ClockRunningFrom& operator=(const ClockRunningFrom&) = delete;
+
+private:
+    bool mHadZone = false;
+    std::string mZone;
+};
+
 // A start on the save a play-through kept: its files copied into the fresh data folder, as a
 // returning player's machine holds them, and the clock a minute past the save's, going on as
 // the machine's goes.
@@ -4169,28 +4207,7 @@ public:
         ::mkdir(stage.c_str(), 0755);
         std::remove((stage + "/loaded.txt").c_str());
         stageOf() = stage;
-        const char* zone = std::getenv("TZ");
-        mHadZone = zone != nullptr;
-        mZone = mHadZone ? zone : "";
-        ::setenv("TZ", "UTC", 1);
-        ::tzset();
-        const std::int64_t offset = resumedAt() - static_cast<std::int64_t>(std::time(nullptr));
-        engine::Clock::setSource([offset](engine::ClockTime* out) {
-            timespec now{};
-            ::clock_gettime(CLOCK_REALTIME, &now);
-            out->seconds = static_cast<std::int64_t>(now.tv_sec) + offset;
-            out->microseconds = now.tv_nsec / 1000;
-            return true;
-        });
-    }
-    ~FirstVillageSave()
-    {
-        engine::Clock::setSource(nullptr);
-        if (mHadZone)
-            ::setenv("TZ", mZone.c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
+        mClock.emplace(resumedAt());
     }
     FirstVillageSave(const FirstVillageSave&) = delete;
     FirstVillageSave& operator=(const FirstVillageSave&) = delete;
@@ -4216,8 +4233,7 @@ private:
     std::string mStage;
     KeptSave mKept;
     std::int64_t mSavedAt = 0;
-    bool mHadZone = false;
-    std::string mZone;
+    std::optional<ClockRunningFrom> mClock;
 };
 
 // Lines the game wrote that are not the route's own state: findings and failures.
@@ -4279,6 +4295,7 @@ TEST(RouteTest, AFreshStartPlaysAFarmBoardAndARestartKeepsWhatItBrought)
     const std::string data = root.file("data");
     ::mkdir(data.c_str(), 0755);
     const std::string pictures = galleryFolder("route");
+    const ClockRunningFrom clock(kFirstVillageMorning);
 
     const AppRun first = runApplication(data, pictures, freshStart(), true, true);
     EXPECT_EQ(first.status, 0) << first.transcript;
@@ -4401,9 +4418,12 @@ std::pair<AppRun, AppRun> closedDuring(std::vector<Step> played, const std::stri
     const std::string pictures = root.file("pictures");
     ::mkdir(data.c_str(), 0755);
     ::mkdir(pictures.c_str(), 0755);
+    std::optional<ClockRunningFrom> clock;
     std::optional<FirstVillageSave> save;
     if (pastTheFirstVillage)
         save.emplace(data, root.file("first-village-save"));
+    else
+        clock.emplace(kFirstVillageMorning);
     std::vector<Step> steps = upTo(std::move(played), last);
     steps.back().note = note;
     closing.act = nothing;
