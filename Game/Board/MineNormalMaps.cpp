@@ -1,5 +1,6 @@
 #include "Board/MineNormalMaps.h"
 
+#include "Board/Puzzle.h"
 #include "Config/PuzzleDefinition.h"
 #include "Rules/GameRuleset.h"
 
@@ -42,6 +43,7 @@ std::function<bool()> MineNormalMaps::Request(const std::vector<std::string>& na
         return [] { return true; };
     // Shared with the callbacks, which may come after the caller stopped asking.
     auto outstanding = std::make_shared<int>(0);
+    auto warmed = std::make_shared<bool>(false);
     // The format the board's own decode would take, whatever the default is at upload time.
     const engine::Texture2D::PixelFormat format = engine::Texture2D::getDefaultAlphaPixelFormat();
     for (const std::string& name : names)
@@ -51,7 +53,16 @@ std::function<bool()> MineNormalMaps::Request(const std::vector<std::string>& na
             cache->getTextureForKey(name) != nullptr)
             continue;
         ++*outstanding;
-        cache->addImageAsync(name, [outstanding](engine::Texture2D*) { --*outstanding; }, format);
+        cache->addImageAsync(
+            name,
+            [outstanding, warmed](engine::Texture2D* map) {
+                --*outstanding;
+                // The first map to arrive, in a frame before the build, pays for the lit draw
+                // state the board's first frame would otherwise compile.
+                if (!*warmed && map != nullptr)
+                    *warmed = Puzzle::WarmLightProgram(map);
+            },
+            format);
     }
     return [outstanding] { return *outstanding == 0; };
 }

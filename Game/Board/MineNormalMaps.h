@@ -15,7 +15,8 @@ public:
     static std::vector<std::string> NamesFor(const GameRuleset& ruleset);
 
     // Starts decoding the maps not cached yet on the texture cache's loader thread, so that
-    // the board's build finds them cached. The answer holds once each has arrived or failed.
+    // the board's build finds them cached; the first to arrive warms the
+    // lit pieces' draw. The answer holds once each has arrived or failed.
     static std::function<bool()> Request(const GameRuleset& ruleset);
     // The same for maps named outright.
     static std::function<bool()> Request(const std::vector<std::string>& names);

@@ -46,6 +46,7 @@
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
+#include "renderer/RenderTexture.h"
 #include "renderer/TexturedQuad.h"
 #include "scene/SpriteFrameCache.h"
 #include "text/Label.h"
@@ -1335,6 +1336,30 @@ void Puzzle::UpdateShaders()
     if (lit != nullptr)
         lit->setGLProgramState(state);
     state->setUniformInt("u_Rotated", sprite->isTextureRectRotated() ? 1 : 0);
+}
+
+bool Puzzle::WarmLightProgram(engine::Texture2D* normalMap)
+{
+    const int lights = deviceClass();
+    const char* fragment = lights == 3 ? "minesinglelight.frag" : lights == 4 ? "minemultiplelights.frag" : nullptr;
+    engine::Director* director = engine::Director::getInstance();
+    if (fragment == nullptr || normalMap == nullptr || director == nullptr || director->getRenderer() == nullptr)
+        return false;
+    engine::GLProgram* program = sharedLightProgram(fragment);
+    engine::GLProgramState* state = program != nullptr ? engine::GLProgramState::create(program) : nullptr;
+    engine::Sprite* sprite = state != nullptr ? engine::Sprite::createWithTexture(normalMap) : nullptr;
+    engine::RenderTexture* target = sprite != nullptr ? engine::RenderTexture::create(8, 8) : nullptr;
+    if (target == nullptr)
+        return false;
+    state->setUniformTexture("u_normalMap", normalMap);
+    state->setUniformVec2("u_contentSize", Vec2(sprite->getContentSize().width, sprite->getContentSize().height));
+    sprite->setGLProgramState(state);
+    sprite->setAnchorPoint(Vec2::ZERO);
+    // Both are let go at the frame's end, after the render that draws them.
+    target->beginWithClear(0.0f, 0.0f, 0.0f, 0.0f);
+    sprite->visit(director->getRenderer(), engine::Mat4::IDENTITY, 0);
+    target->end();
+    return true;
 }
 
 void Puzzle::UpdateSingleLightUniforms()

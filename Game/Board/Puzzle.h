@@ -172,6 +172,10 @@ public:
     void ForgetLight(MineLight* light);
     void RefreshLight();
     void UpdateShaders();
+    // Links the lit pieces' program and draws it once with the map into a target nobody sees,
+    // so that a software driver compiles its draw state before the board's first frame.
+    // Queued for this frame's render; false where this device lights nothing.
+    static bool WarmLightProgram(engine::Texture2D* normalMap);
     // The per-frame writers of the lit program state, one per device class with lights.
     void UpdateSingleLightUniforms();
     void UpdateMultipleLightUniforms();

@@ -14,7 +14,9 @@
 #include "Foundation/Settings.h"
 
 #include "platform/MessageBox.h"
+#include "platform/ENEAGLView.h"
 #include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/OpenGL.h"
 #include "director/Director.h"
@@ -615,3 +617,37 @@ TEST_F(ClassThreeLighting, AMapDecodedAheadLightsThePieceAsTheOneDecodedInItsBui
 }
 
 } // namespace
+
+TEST_F(ClassThreeLighting, AWarmDrawLinksTheLitProgramAndLeavesTheFrameItShares)
+{
+    engine::GLProgramCache* programs = engine::GLProgramCache::getInstance();
+    const std::string key = "mine.vert+minesinglelight.frag";
+    ASSERT_EQ(programs->getGLProgram(key), nullptr);
+    engine::Texture2D* map = engine::Director::getInstance()->getTextureCache()->addImage("mine_iron_n.png");
+    ASSERT_NE(map, nullptr);
+    MineLight light = Light(Vec2(200, 130), 1.0f);
+    light.mColour = {{1.0f, 1.0f, 1.0f, 1.0f}};
+
+    ASSERT_TRUE(Puzzle::WarmLightProgram(map));
+    engine::GLProgram* warmed = programs->getGLProgram(key);
+    ASSERT_NE(warmed, nullptr);
+    Puzzle* piece = OnBoard(kIron, Vec2(100, 100));
+    ASSERT_NE(piece->mpLightProgramState, nullptr);
+    EXPECT_EQ(piece->mpLightProgramState->getGLProgram(), warmed);
+    piece->AddLight(&light);
+    // The warm draw is queued into the board's first frame, ahead of it.
+    Draw();
+    const std::vector<std::uint8_t> first = mpView->readFramePixels();
+    Draw();
+    const std::vector<std::uint8_t> second = mpView->readFramePixels();
+    EXPECT_TRUE(first == second) << "the warm draw reached the screen or left its state behind";
+    EXPECT_GT(support::viewPixel(mpView, 100, 130).r, 0);
+}
+
+TEST_F(ClassTwoLighting, NoWarmDrawWhereNothingIsLit)
+{
+    engine::Texture2D* map = engine::Director::getInstance()->getTextureCache()->addImage("mine_iron_n.png");
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(Puzzle::WarmLightProgram(map));
+    EXPECT_EQ(engine::GLProgramCache::getInstance()->getGLProgram("mine.vert+minesinglelight.frag"), nullptr);
+}
