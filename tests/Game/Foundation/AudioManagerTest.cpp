@@ -34,6 +34,14 @@ using engine::SELongAudioSource;
 
 namespace {
 
+// The sound engine's loaders waited for, ten seconds at most: false while they still run.
+bool prefetchEnded(const engine::SESoundEngine& sounds)
+{
+    for (int i = 0; i < 10000 && sounds.prefetching(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return !sounds.prefetching();
+}
+
 constexpr std::uint32_t kNoEffect = AudioManager::kNoEffect;
 
 // The sound manager over the real sound engine, with a temporary bundle of tones, on the
@@ -150,9 +158,7 @@ TEST_F(AudioManagerTest, ShortEffectsAreDecodedBeforeTheirFirstPlayAndLongerOnes
     _manager->PrefetchSounds(std::filesystem::file_size(shortPath));
     const engine::SESoundEngine* sounds = MRWSimpleAudioEngine::sharedSoundEngine();
     ASSERT_NE(sounds, nullptr);
-    for (int i = 0; i < 10000 && sounds->prefetching(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_FALSE(sounds->prefetching());
+    ASSERT_TRUE(prefetchEnded(*sounds));
     const std::int64_t decoded = sounds->loadedBytes();
     EXPECT_GT(decoded, 0);
     // The prefetched buffer is the short file's whole length, and its play decodes nothing more.
@@ -177,9 +183,7 @@ TEST_F(AudioManagerTest, ALongerEffectAskedForByItsIdIsDecodedAheadInEveryVarian
     _manager->PrefetchSound(99); // no such effect: nothing to do
     const engine::SESoundEngine* sounds = MRWSimpleAudioEngine::sharedSoundEngine();
     ASSERT_NE(sounds, nullptr);
-    for (int i = 0; i < 10000 && sounds->prefetching(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_FALSE(sounds->prefetching());
+    ASSERT_TRUE(prefetchEnded(*sounds));
     const std::int64_t decoded = sounds->loadedBytes();
     EXPECT_GT(decoded, 0);
     srand(0);

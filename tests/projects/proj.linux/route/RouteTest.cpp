@@ -2512,6 +2512,25 @@ std::vector<Step> taxesCollected(const std::string& when)
     };
 }
 
+// The obstacle's board entered from the caravan's popup and played until its challenge is done:
+// the challenge's summary comes in place of the board's, and its OK.
+std::vector<Step> obstacleBoardPlayed(std::string popupStep, std::string boardStep, std::string summaryStep)
+{
+    std::vector<Step> steps;
+    steps.push_back(onCaravanPopup(step(std::move(popupStep), [] {
+        CaravanPopup* popup = caravanPopup();
+        return popup != nullptr ? popup->GetEnterButton() : nullptr;
+    })));
+    Step board = boardPlay(std::move(boardStep));
+    board.until = [] { return topPopupOf<ChallengeSummaryPopup>() != nullptr; };
+    steps.push_back(board);
+    steps.push_back(step(std::move(summaryStep), [] {
+        auto* summary = topPopupOf<ChallengeSummaryPopup>();
+        return summary != nullptr ? firstEnabledItem(summary->GetMenu()) : nullptr;
+    }));
+    return steps;
+}
+
 // The first start: the road's first start up to the castle, the castle's first taxes, and the
 // obstacle played on the caravan board until its challenge is done; the caravan walks on to
 // village 2, which is named and entered.
@@ -2524,18 +2543,8 @@ std::vector<Step> playedObstacleStart()
                                            return rating != nullptr ? firstEnabledItem(rating->GetMenu()) : nullptr;
                                        })));
     steps.push_back(obstacleReached("the obstacle's dialog, read to its end", 2));
-    steps.push_back(onCaravanPopup(step("the caravan's popup, play the board", [] {
-        CaravanPopup* popup = caravanPopup();
-        return popup != nullptr ? popup->GetEnterButton() : nullptr;
-    })));
-    // The board ends with its challenge: the challenge's summary comes in place of the board's.
-    Step board = boardPlay("caravan board, chains until its challenge is done");
-    board.until = [] { return topPopupOf<ChallengeSummaryPopup>() != nullptr; };
-    steps.push_back(board);
-    steps.push_back(step("the challenge's summary, OK", [] {
-        auto* summary = topPopupOf<ChallengeSummaryPopup>();
-        return summary != nullptr ? firstEnabledItem(summary->GetMenu()) : nullptr;
-    }));
+    append(steps, obstacleBoardPlayed("the caravan's popup, play the board",
+                                      "caravan board, chains until its challenge is done", "the challenge's summary, OK"));
     append(steps, villageReached("village 2", 2));
     return steps;
 }
@@ -6690,17 +6699,9 @@ std::vector<Step> fifthVillageStart()
     append(steps, caravanSent("village 5", 5));
     steps.push_back(obstacleReached("village 5's obstacle, its dialog read", 5));
     // Its skip costs more runes than the player holds: its board is played.
-    steps.push_back(onCaravanPopup(step("village 5's obstacle, the caravan's popup, play the board", [] {
-        CaravanPopup* popup = caravanPopup();
-        return popup != nullptr ? popup->GetEnterButton() : nullptr;
-    })));
-    Step board = boardPlay("village 5's caravan board, chains until its challenge is done");
-    board.until = [] { return topPopupOf<ChallengeSummaryPopup>() != nullptr; };
-    steps.push_back(board);
-    steps.push_back(step("village 5's caravan board, the challenge's summary, OK", [] {
-        auto* summary = topPopupOf<ChallengeSummaryPopup>();
-        return summary != nullptr ? firstEnabledItem(summary->GetMenu()) : nullptr;
-    }));
+    append(steps, obstacleBoardPlayed("village 5's obstacle, the caravan's popup, play the board",
+                                      "village 5's caravan board, chains until its challenge is done",
+                                      "village 5's caravan board, the challenge's summary, OK"));
     append(steps, villageReached("village 5", 5));
     steps.push_back(laterVillageGreeted("village 5, what greets the player", 5));
 
