@@ -1,4 +1,5 @@
 #include "platform/HeapTrimmer.h"
+#include "platform/HeapPolicy.h"
 
 #include <gtest/gtest.h>
 
@@ -58,15 +59,18 @@ private:
 
 TEST(HeapTrimmerTest, HolesFreedWhileAScenePlaysGoBackWithinItsIntervalAndAtOnceWhenTheSceneGoes)
 {
+    // As the game's start sets it: under the allocator's defaults, holes that happen to meet the
+    // heap's top go back by themselves, as the layout of the blocks before them decides.
+    engine::HeapPolicy::apply();
     for (const bool sceneLeft : {false, true})
     {
         SCOPED_TRACE(sceneLeft ? "the scene left" : "the scene plays on");
         HeapTrimmer trimmer;
         HeapTrimmer::trim();
         const std::size_t before = residentAnonymousKiB();
-        const Holes holes(32 * MiB);
+        const Holes holes(16 * MiB);
         const std::size_t withHoles = residentAnonymousKiB();
-        ASSERT_GE(withHoles, before + 30 * 1024) << "the freed blocks were given back on their own";
+        ASSERT_GE(withHoles, before + 14 * 1024) << "the freed blocks were given back on their own";
 
         if (!sceneLeft)
         {
