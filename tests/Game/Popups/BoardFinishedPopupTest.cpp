@@ -80,22 +80,27 @@ protected:
     }
 
     // The bursts that appear beside the popup over `seconds`.
+    // Counted as they come: a finished burst's node may be freed and its address given to the next.
     int burstsWithin(const KVPopup* popup, float seconds)
     {
-        std::set<const engine::Node*> seen;
-        const auto look = [&] {
+        const auto shown = [popup] {
+            std::set<const engine::Node*> bursts;
             for (engine::Node* node : popup->getParent()->getChildren())
                 if (dynamic_cast<engine::ParticleSystem*>(node) != nullptr)
-                    seen.insert(node);
+                    bursts.insert(node);
+            return bursts;
         };
-        look();
-        const std::size_t before = seen.size();
+        std::set<const engine::Node*> before = shown();
+        int came = 0;
         for (float t = 0; t < seconds; t += 1.0f / 60.0f)
         {
             runFor(1.0f / 60.0f);
-            look();
+            std::set<const engine::Node*> now = shown();
+            for (const engine::Node* burst : now)
+                came += before.count(burst) == 0 ? 1 : 0;
+            before = std::move(now);
         }
-        return static_cast<int>(seen.size() - before);
+        return came;
     }
 
     // Bursts beside the popup.
