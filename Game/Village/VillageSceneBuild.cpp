@@ -331,10 +331,12 @@ void VillageScene::EndBuildMode(bool cancelled)
     {
         if (!cancelled && mpSelectedDefinition != nullptr && mpSelectedDefinition->miSpotType == kWorkshopSpotType)
             playTutorial(this, 42);
-        else if (wasTutorialPlayed(42))
-            playTutorial(this, 3);
+        // The fields lesson comes only after the challenges one, so its twin for a village with
+        // nothing left to build is asked first: asked second, it could never be reached.
         else if (wasTutorialPlayed(3))
             playTutorial(this, 4);
+        else if (wasTutorialPlayed(42))
+            playTutorial(this, 3);
     }
     if (villageId == 5 && mpEntityToBuild != nullptr && mpEntityToBuild->GetId() == kWatchtowerEntity &&
         villageFiveStatus != 3 && villageFiveStatus != 4)

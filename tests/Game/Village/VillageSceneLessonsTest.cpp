@@ -535,6 +535,65 @@ TEST_F(VillageSceneLessonsTest, TheFieldsLessonWithNothingToBuildEndsAsThePlayer
     EXPECT_TRUE(lessons->WasTutorialPlayed(4));
 }
 
+// The end of build mode after the challenges lesson: the fields lesson first, and once it was
+// played its twin, which starts when the building just bought took the player's last coins and
+// waits in the queue while something can still be bought.
+TEST_F(VillageSceneLessonsTest, TheEndOfBuildModeAsksForTheFieldsLessonThenForNothingLeftToBuild)
+{
+    struct Case
+    {
+        const char* played;
+        int building; // each case its own: the village keeps what the last one built
+        int coinsLeft; // once it is paid
+        TutorialType current;
+        bool fourWaits;
+    };
+    for (const Case& c : {Case{"[[1, 1], [2, 1], [42, 1]]", kBakery, 0, 3, false},
+                          Case{"[[1, 1], [2, 1], [42, 1], [3, 1]]", 96, 0, 4, false},
+                          Case{"[[1, 1], [2, 1], [42, 1], [3, 1]]", 68, 100, -1, true}})
+    {
+        SCOPED_TRACE(std::string(c.played) + " building " + std::to_string(c.building));
+        const EntityDefinition* building = Config::GetInstance()->GetEntityDefinition(c.building);
+        ASSERT_NE(building, nullptr);
+        Profile* profile = Profile::GetInstance();
+        // The village was begun at level 1, and the player has grown since.
+        profile->Level = 1;
+        profile->SetVillageStatus(1, 1);
+        profile->Level = 4;
+        profile->SetRunes(0);
+        profile->SetGold(building->GetPrice() + c.coinsLeft);
+        TutorialManager::Destroy();
+        CloudSaveManager::GetInstance()->writeSave(
+            TutorialManager::kSaveEntryName,
+            (std::string(R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": )") +
+             c.played + R"(, "mvTutorialQueue": []})")
+                .c_str(),
+            -1);
+        TutorialManager::Create();
+        VillageScene* scene = RunWithLayout(FlowLayout());
+        ASSERT_NE(scene, nullptr);
+        VillageDefinition* village = scene->GetVillageDefinition();
+        std::set<int> buildable;
+        village->CountBuildableEntities(1, &buildable, true);
+        ASSERT_EQ(buildable.count(c.building), 1u);
+        TutorialManager* lessons = TutorialManager::GetInstance();
+        ASSERT_EQ(lessons->GetCurrentTutorial(), -1);
+        ASSERT_FALSE(Asked(4)) << "something could be built as the village opened";
+
+        // As build mode takes the player's taps: the spot chosen, then confirmed.
+        MapSlotDefinition* spot = scene->FindSlotForEntity(building, 0);
+        ASSERT_NE(spot, nullptr);
+        scene->StartBuildMode(building, true);
+        scene->OnSlotTapped(spot);
+        scene->OnSlotTapped(spot);
+        Frames(4.0f);
+        ASSERT_TRUE(spot->HasBuilding());
+        EXPECT_EQ(village->CountAllBuildableEntities() == 0, c.coinsLeft == 0);
+        EXPECT_EQ(lessons->GetCurrentTutorial(), c.current);
+        EXPECT_EQ(Asked(4) && lessons->GetCurrentTutorial() != 4, c.fourWaits);
+    }
+}
+
 // A village without a mine has a cave at its mine entrance. With the coins short of its price
 // and goods that would sell for it, the cave's entry asks for the market lesson, which starts
 // over it; with the coins at hand it does not.
