@@ -459,6 +459,47 @@ class VillageStoryTest(unittest.TestCase):
                 self.assertEqual(self.faults_of(goals, **village), faults)
 
 
+class VillageCargoTest(unittest.TestCase):
+    """A village with a harbour can reach its fields and its mine, whose goods the ship needs."""
+
+    @staticmethod
+    def entity(ident, spot, unlocks="-1", kind="1"):
+        fields = [ident, "0", kind, f"entity_{ident}", "g", "1", "1", "1", "1", "-1", "-1", unlocks, "-1", "0", "-1",
+                  "-1", spot, "2", "0", "0", "1", "0", "0", "-1"]
+        return ",".join(fields)
+
+    def faults_of(self, entities, unlocked, counts=None):
+        village = ["5", "1", "v", "-", "v.json", "1", "1", "1"] + ["1"] * 7 + [unlocked, "3"] + ["1"] * 26
+        counts = counts or {}
+        ids = [row.split(",")[0] for row in entities]
+        files = {"Config/village.csv": "h\r\n" + ",".join(village) + "\r\n",
+                 "Config/entities.csv": "h\r\n" + "\r\n".join(entities) + "\r\n",
+                 "Config/villages_def.csv": "h\r\n" + "".join(f"{i},x,1,0,0,0,0,{counts.get(i, 1)}\r\n" for i in ids)}
+        return faults_found(files, tables.check_village_cargo)
+
+    def test_a_harbour_needs_the_fields_and_the_mine(self):
+        town, harbour = self.entity("3", "1"), self.entity("130", "503")
+        workshop, mine = self.entity("501", "501"), self.entity("135", "502")
+
+        def lacks(what):
+            return [f"village 5: its harbour's ship needs {what} goods, and no building it can come to hold opens its "
+                    f"{what}"]
+        cases = [
+            ("both offered", [town, harbour, workshop, mine], "3;130;501;135", {}, []),
+            ("no harbour, nothing asked", [town, workshop], "3;501", {}, []),
+            ("neither", [town, harbour], "3;130", {}, lacks("fields") + lacks("mine")),
+            ("no mine", [town, harbour, workshop], "3;130;501", {}, lacks("mine")),
+            ("the fields unlocked by another building", [self.entity("3", "1", unlocks="501"), harbour, workshop, mine],
+             "3;130;135", {}, []),
+            ("the mine not allowed here", [town, harbour, workshop, mine], "3;130;501;135", {"135": 0}, lacks("mine")),
+            ("a worker on the mine's number is no mine", [town, harbour, workshop, self.entity("2002", "502", kind="2")],
+             "3;130;501;2002", {}, lacks("mine")),
+        ]
+        for name, entities, unlocked, counts, faults in cases:
+            with self.subTest(name):
+                self.assertEqual(self.faults_of(entities, unlocked, counts), faults)
+
+
 class VillagePaceTest(unittest.TestCase):
     """A village's story that asks for more than its boards give in a session's play is a fault."""
 

@@ -170,6 +170,10 @@ protected:
         return TutorialManager::GetInstance();
     }
 
+    // Buys and builds the mine entrance in `scene`, whose shop also offers `alsoOffered`, and goes
+    // through the cave into the mine.
+    void MineEntranceLeadsThroughTheCaveIntoTheMine(VillageScene* scene, const std::vector<int>& alsoOffered = {});
+
     KVPopupFactory::Hooks mFactoryHooks;
     bool mbGamePopups = false;
 
@@ -634,17 +638,15 @@ TEST_F(VillageSceneLessonsTest, TheCaveEntryShortOfCoinsAsksForTheMarketLesson)
     }
 }
 
-// Stonereach has no mine of its own: its mine entrance, bought and built on the mine's spot as a
+// A village without a mine of its own: its mine entrance, bought and built on the mine's spot as a
 // player does, carries the mine icon, whose tap opens the cave's entry; paid for in coins, it
 // takes the player into the mine with ten moves from the first tier.
-TEST_F(VillageSceneLessonsTest, TheMineEntranceBuiltInTheThirdVillageLeadsThroughTheCaveIntoTheMine)
+void VillageSceneLessonsTest::MineEntranceLeadsThroughTheCaveIntoTheMine(VillageScene* scene,
+                                                                          const std::vector<int>& alsoOffered)
 {
     constexpr int kMineEntrance = 135;
     constexpr int kMineSpotType = 502;
     Profile* profile = Profile::GetInstance();
-    profile->Level = 10;
-    profile->SetGold(1000);
-    VillageScene* scene = Run(3);
     ASSERT_NE(scene, nullptr);
     UseGamePopups();
     ShopPopup::Register();
@@ -662,6 +664,11 @@ TEST_F(VillageSceneLessonsTest, TheMineEntranceBuiltInTheThirdVillageLeadsThroug
     const auto entrance = std::find_if(offered.begin(), offered.end(),
                                        [](const EntityDefinition* entity) { return entity->miId == kMineEntrance; });
     ASSERT_NE(entrance, offered.end()) << "the shop offers the mine entrance";
+    for (int id : alsoOffered)
+        EXPECT_NE(std::find_if(offered.begin(), offered.end(),
+                               [id](const EntityDefinition* entity) { return entity->miId == id; }),
+                  offered.end())
+            << "the shop offers building " << id;
     ASSERT_TRUE(shop->SelectItem(static_cast<int>(entrance - offered.begin())));
     shop->OnBuyForResources();
     ASSERT_EQ(scene->meCurrentMode, kVillageModeBuild);
@@ -704,6 +711,23 @@ TEST_F(VillageSceneLessonsTest, TheMineEntranceBuiltInTheThirdVillageLeadsThroug
     EXPECT_EQ(village->GetMineParameters()->miMovesLimit, 10);
     EXPECT_EQ(village->GetMineParameters()->miFirstTier, 0);
     EXPECT_EQ(mine->GetTimeBarMovesLimit(), 10);
+}
+
+TEST_F(VillageSceneLessonsTest, TheMineEntranceBuiltInTheThirdVillageLeadsThroughTheCaveIntoTheMine)
+{
+    Profile::GetInstance()->Level = 10;
+    Profile::GetInstance()->SetGold(1000);
+    MineEntranceLeadsThroughTheCaveIntoTheMine(Run(3));
+}
+
+// Village 5's harbour sails with farm goods and mine goods aboard: its shop offers the fields'
+// workshop from the start, and its mine entrance leads into the mine as the third village's does.
+TEST_F(VillageSceneLessonsTest, TheFifthVillageOffersItsFieldsAndAMineEntranceForTheShipsGoods)
+{
+    constexpr int kWorkshop = 501;
+    Profile::GetInstance()->Level = 20;
+    Profile::GetInstance()->SetGold(1000);
+    MineEntranceLeadsThroughTheCaveIntoTheMine(Run(5), {kWorkshop});
 }
 
 // The second village's fields cost coins. Short of them, with goods that would sell for the

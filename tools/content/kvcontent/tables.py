@@ -1092,6 +1092,7 @@ def check_all(root, required, fault, frames=None):
     check_endless_presets(root, villages, fault)
     check_village_entity_limits(root, villages, fault)
     check_village_sources(root, pieces, fault)
+    check_village_cargo(root, fault)
     check_village_story(root, fault)
     check_village_pace(root, pieces, fault)
     quest_sets = check_royal_quests(root, fault)
@@ -1654,6 +1655,24 @@ def check_village_sources(root, pieces, fault):
                 if resource != "-1" and resource not in KEPT_RESOURCES and resource not in given:
                     fault(path, f"village {village}: building {entity} ({row_fields[3]}) needs resource {resource} "
                                 f"({names.get(resource, 'unknown')}), which no board of the village gives")
+
+
+# The spot types a building's second id puts it on: the fields' entrance, the mine's, the harbour.
+FIELDS_SPOT, MINE_SPOT, HARBOUR_SPOT = "501", "502", "503"
+
+
+def check_village_cargo(root, fault):
+    """A village whose buy list holds a harbour also holds a way onto its fields and into its
+    mine: the ship sails only with farm goods and mine goods aboard, which only those boards give."""
+    entities = building_rows(root)
+    for village, _, reached, _, _ in village_buy_lists(root, entities):
+        spots = {entities[e][16] for e in reached if entities[e][2] == "1"}
+        if HARBOUR_SPOT not in spots:
+            continue
+        for spot, what in ((FIELDS_SPOT, "fields"), (MINE_SPOT, "mine")):
+            if spot not in spots:
+                fault("Config/village.csv", f"village {village}: its harbour's ship needs {what} goods, and no "
+                                            f"building it can come to hold opens its {what}")
 
 
 # The building effect that ends a village's story: its caravan comes for the end of the village.

@@ -82,6 +82,7 @@
 #include "Popups/ChestOpenedPopup.h"
 #include "Popups/ChoosePuzzlePopup.h"
 #include "Popups/ChooseSexPopup.h"
+#include "Popups/EnterCavePopup.h"
 #include "Popups/EnterFieldPopup.h"
 #include "Popups/EnterMinePopup.h"
 #include "Popups/EnterSeaPopup.h"
@@ -325,8 +326,16 @@ Board* waitingBoard()
     return board;
 }
 
-// The first chain the board offers, drawn through its pieces.
-void drawChain(engine::Node* node)
+// True when the chain's pieces give one of `goods`.
+bool givesOneOf(const std::vector<Puzzle*>& chain, const std::set<int>& goods)
+{
+    const PuzzleDefinition* kind = chain.empty() ? nullptr : chain.front()->GetDefinition();
+    return kind != nullptr && goods.count(kind->miResourceId) > 0;
+}
+
+// The longest chain the board offers, drawn through its pieces; with `goods`, the longest of
+// those that give one of them, when there is one, as a player drawing for what they need.
+void drawChainFor(engine::Node* node, const std::set<int>& goods)
 {
     // Banners, bonus timers and walkers come on the wall clock and draw random numbers at moments
     // a loaded machine shifts: each chain starts from a seed of its own, so the refills repeat.
@@ -336,16 +345,23 @@ void drawChain(engine::Node* node)
     const std::vector<std::vector<Puzzle*>> chains = board->FindCandidateChains();
     if (chains.empty())
         return;
+    const bool wanted = std::any_of(chains.begin(), chains.end(),
+                                    [&goods](const std::vector<Puzzle*>& chain) { return givesOneOf(chain, goods); });
     // The longest chain, as a player who wants the most out of each move would draw it.
-    const std::vector<Puzzle*>* longest = &chains.front();
+    const std::vector<Puzzle*>* longest = nullptr;
     for (const std::vector<Puzzle*>& chain : chains)
-        if (chain.size() > longest->size())
+        if ((!wanted || givesOneOf(chain, goods)) && (longest == nullptr || chain.size() > longest->size()))
             longest = &chain;
     std::vector<engine::Vec2> points;
     for (const Puzzle* piece : *longest)
         points.push_back(board->convertToWorldSpace(board->GetCellPosition(piece->miColumn, piece->miRow) +
                                                     engine::Vec2(0.0f, 50.0f)));
     RouteDriver::drag(points);
+}
+
+void drawChain(engine::Node* node)
+{
+    drawChainFor(node, {});
 }
 
 constexpr int kRouteUndoTool = 1039;
@@ -6674,6 +6690,136 @@ constexpr int kRouteTradeOffersLesson = 49;
 constexpr int kRouteWatchtowerDialog = 222;
 constexpr int kRouteWatchtowerLesson = 57;
 
+constexpr int kRouteMineEntrance = 135;
+constexpr int kRouteGrain = 1;
+constexpr int kRouteFruit = 9;
+
+constexpr int kRoutePirateCaptainDialog = 183;
+constexpr int kRoutePirateCaptainLesson = 54;
+constexpr int kRouteCaptainBeatenDialog = 191;
+constexpr int kRouteCaptainBeatenLesson = 48;
+constexpr int kRoutePirateLesson = 52;
+constexpr int kRouteFifthVillagePiratesLesson = 47;
+
+// Chains on the sea until the lesson's dialog shows; a dialog there already ends it at once.
+Step seaChainsUntilDialog(std::string name, int dialogId)
+{
+    Step made = boardPlay(std::move(name));
+    made.find = [dialogId, find = made.find]() -> engine::Node* {
+        if (engine::Node* dialog = shownDialogOf(dialogId))
+            return dialog;
+        return find();
+    };
+    made.act = [dialogId, act = made.act](engine::Node* node) {
+        if (node != shownDialogOf(dialogId))
+            act(node);
+    };
+    made.until = [dialogId] { return shownDialogOf(dialogId) != nullptr; };
+    return made;
+}
+
+// The sea of village 5, where the pirate captain waits: his lesson as he shows, chains fired at
+// him until he is beaten and the lesson of his defeat speaks, then the voyage played to its end.
+std::vector<Step> pirateLessonsAtSea(const std::string& name)
+{
+    Step rest = boardPlayedThrough(name + ", chains until it ends");
+    rest.note = [] { return experienceNote() + ", " + lessonsPlayedNote({47, 48, 52, 53, 54}); };
+    return {
+        seaChainsUntilDialog(name + ", chains until the pirate captain shows", kRoutePirateCaptainDialog),
+        lessonDialog(name + ": the pirate captain's lesson, read to its end", kRoutePirateCaptainDialog,
+                     kRoutePirateCaptainLesson),
+        seaChainsUntilDialog(name + ", chains fired at the captain until he is beaten", kRouteCaptainBeatenDialog),
+        lessonDialog(name + ": the captain beaten, the lesson's dialog, read to its end", kRouteCaptainBeatenDialog,
+                     kRouteCaptainBeatenLesson),
+        rest,
+        boardFinishedBack(name + " finished, back"),
+    };
+}
+
+// The fields entered for their price and played for the ship's grain and fruit.
+std::vector<Step> fifthVillageFarm(const std::string& name)
+{
+    std::vector<Step> steps;
+    steps.push_back(step(name + ": the fields' icon", [] { return entranceIcon(villageicons::kFieldsIconTag); }));
+    steps.push_back(step(name + ": field entry, in for coins", [] {
+        auto* entry = topPopupOf<EnterFieldPopup>();
+        KVButton* enter = entry != nullptr && entry->getNumberOfRunningActions() == 0 ? entry->GetMoneyButton() : nullptr;
+        return enter != nullptr && enter->isEnabled() && RouteDriver::isShown(enter) ? enter : nullptr;
+    }));
+    // Chains of the fields' grain and fruit first: the ship's farm slot takes nothing else.
+    Step farm = boardPlayedThrough(name + " farm, chains of grain and fruit until it ends");
+    farm.act = [act = farm.act](engine::Node* node) {
+        if (dynamic_cast<Board*>(node) != nullptr)
+            drawChainFor(node, {kRouteGrain, kRouteFruit});
+        else
+            act(node);
+    };
+    steps.push_back(farm);
+    steps.push_back(boardFinishedBack(name + " farm finished, back"));
+    steps.push_back(laterVillageGreeted(name + " after the farm", 5));
+    return steps;
+}
+
+// The ship loaded with farm goods and mine goods, and off to sea.
+std::vector<Step> fifthVillageShipLoaded(const std::string& name)
+{
+    std::vector<Step> steps;
+    steps.push_back(step(name + ": sea entrance, with goods", [] { return entranceIcon(kRouteSeaIcon); }));
+    steps.push_back(seaSlot(name + ": sea entry, a farm slot", &EnterSeaPopup::GetFarmSlotsMenu));
+    steps.push_back(step(name + ": the cargo popup, farm goods", firstCargoTile));
+    steps.push_back(seaSlot(name + ": sea entry, a mine slot", &EnterSeaPopup::GetMineSlotsMenu));
+    steps.push_back(step(name + ": the cargo popup, mine goods", firstCargoTile));
+    steps.push_back(step(name + ": sea entry, set sail", [] {
+        auto* popup = topPopupOf<EnterSeaPopup>();
+        KVButton* sail = popup != nullptr && popup->getNumberOfRunningActions() == 0 ? popup->GetGoToSeaButton() : nullptr;
+        return sail != nullptr && sail->isEnabled() && RouteDriver::isShown(sail) ? sail : nullptr;
+    }));
+    return steps;
+}
+
+// The ship sails with farm goods and mine goods aboard: the fields' workshop and the mine
+// entrance bought and built, the mine entered through the cave for coins and the fields for
+// their price, each played to its end; then the ship loaded with what they gave, and the sea.
+std::vector<Step> fifthVillageSea()
+{
+    std::vector<Step> steps;
+    steps.push_back(step("village 5: sea entry, closed until there are goods", [] {
+        auto* popup = topPopupOf<EnterSeaPopup>();
+        return popup != nullptr && popup->getNumberOfRunningActions() == 0 ? firstEnabledItem(popup->GetMainMenu())
+                                                                           : nullptr;
+    }));
+    steps.push_back(laterVillageGreeted("village 5 after the sea entry", 5));
+    append(steps, builtInLaterVillage("village 5", 5, "workshop", kRouteWorkshop));
+    append(steps, builtInLaterVillage("village 5", 5, "mine entrance", kRouteMineEntrance));
+    steps.push_back(step("village 5: the mine entrance's icon", [] { return entranceIcon(villageicons::kMineIconTag); }));
+    steps.push_back(step("village 5: cave entry, in for coins", [] {
+        auto* cave = topPopupOf<EnterCavePopup>();
+        KVButton* pay = cave != nullptr && cave->getNumberOfRunningActions() == 0 ? cave->GetMoneyButton() : nullptr;
+        return pay != nullptr && pay->isEnabled() && RouteDriver::isShown(pay) ? pay : nullptr;
+    }));
+    steps.push_back(boardPlayedThrough("village 5 mine, chains until it ends"));
+    steps.push_back(boardFinishedBack("village 5 mine finished, back"));
+    steps.push_back(laterVillageGreeted("village 5 after the mine", 5));
+    append(steps, fifthVillageFarm("village 5"));
+    append(steps, fifthVillageShipLoaded("village 5"));
+    append(steps, pirateLessonsAtSea("village 5 sea"));
+    steps.push_back(laterVillageGreeted("village 5 after the sea", 5));
+    // Sailed again with the next field's grain, for the pirates the captain's sea did not bring.
+    append(steps, fifthVillageFarm("village 5 again"));
+    append(steps, fifthVillageShipLoaded("village 5 again"));
+    // The pirate's two lessons come one after the other as it shows; each is read as it speaks.
+    Step pirate = boardPlay("village 5 sea again, chains until a pirate shows and its lessons are read");
+    pirate.until = [] { return lessonPlayed(kRoutePirateLesson) && lessonPlayed(kRouteFifthVillagePiratesLesson); };
+    pirate.note = [] { return lessonsPlayedNote({kRoutePirateLesson, kRouteFifthVillagePiratesLesson}); };
+    steps.push_back(pirate);
+    Step again = boardPlayedThrough("village 5 sea again, chains until it ends");
+    again.note = [] { return experienceNote() + ", " + lessonsPlayedNote({47, 48, 52, 53, 54}); };
+    steps.push_back(again);
+    steps.push_back(boardFinishedBack("village 5 sea again finished, back"));
+    steps.push_back(laterVillageGreeted("village 5 after the second voyage", 5));
+    return steps;
+}
+
 std::vector<Step> fifthVillageStart()
 {
     // The renaming lesson, left running at the save, speaks again as the map comes in; followed
@@ -6732,11 +6878,13 @@ std::vector<Step> fifthVillageStart()
         return sail != nullptr && !sail->isEnabled() && RouteDriver::isShown(sail) ? static_cast<engine::Node*>(popup)
                                                                                    : nullptr;
     }, nothing));
+    append(steps, fifthVillageSea());
     return steps;
 }
 
 // Past village 4 the caravan goes on to village 5, whose trade port and watchtower bring their
-// lessons; its harbour's ship waits for goods.
+// lessons; its harbour's ship waits for goods, which its fields and its mine entrance bring, and
+// sails twice: to the pirate captain, beaten, and to a pirate, each with their lessons.
 TEST(RouteTest, PastVillageFourTheCaravanBoardLeadsToVillageFiveWhoseTradePortAndWatchtowerBringTheirLessons)
 {
     testsupport::TempDir root;
@@ -6754,7 +6902,12 @@ TEST(RouteTest, PastVillageFourTheCaravanBoardLeadsToVillageFiveWhoseTradePortAn
     for (const char* followed : {"the renaming lesson's finger on the kingdom's name [lesson 35]",
                                  "village 5: the trade offers, the lesson's dialog, read to its end (1 times) [lesson 49, played]",
                                  "village 5: the watchtower placed, the lesson's dialog, read to its end (1 times) "
-                                 "[lesson 57, played]"})
+                                 "[lesson 57, played]",
+                                 "village 5 sea: the pirate captain's lesson, read to its end (1 times) [lesson 54, played]",
+                                 "village 5 sea: the captain beaten, the lesson's dialog, read to its end (1 times) "
+                                 "[lesson 48, played]",
+                                 "village 5 sea again, chains until a pirate shows and its lessons are read",
+                                 "its lessons are read (12 times) [played 52 47]"})
         EXPECT_NE(run.transcript.find(followed), std::string::npos) << followed << '\n' << run.transcript;
 
     const std::string expectedPath = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-fifth-village-transcript.txt";
