@@ -434,7 +434,11 @@ void BoardInventoryNode::UseSelectedTool(engine::extension::TableViewCell* row, 
         const engine::Vec2 world = row != nullptr ? row->convertToWorldSpace(point) : engine::Vec2::ZERO;
         mpBoardScene->UseTool(tool, world);
         if (miSuggestedToolID != -1 && mSuggestionCallback)
-            mSuggestionCallback(true);
+        {
+            // Run from a copy: the lesson's callback ends the suggestion, which empties the member.
+            const std::function<void(bool)> suggestion = mSuggestionCallback;
+            suggestion(true);
+        }
         if (bought)
             ReloadTools();
         return;

@@ -237,4 +237,39 @@ TEST_F(BoardInventoryNodeTest, TheSuggestedToolKeepsTheFinger)
         "mpFingerPointer == nullptr");
 }
 
+// Counts the copies of a callback alive, read with no capture of the callback itself.
+int gLiveSuggestions = 0;
+int gAliveInside = -1;
+bool gSuggestionUsed = false;
+struct SuggestionToken
+{
+    SuggestionToken() { ++gLiveSuggestions; }
+    SuggestionToken(const SuggestionToken&) { ++gLiveSuggestions; }
+    ~SuggestionToken() { --gLiveSuggestions; }
+};
+
+TEST_F(BoardInventoryNodeTest, ASuggestionEndedByItsOwnCallbackOutlivesTheCall)
+{
+    // The first tool's lesson stops the suggestion from inside its callback, as a player's use of
+    // the hoe makes it do: the running callback must not be the one the panel lets go.
+    BoardScene* scene = farmWithTools();
+    BoardInventoryNode* panel = scene->GetInventoryNode();
+    Profile::GetInstance()->AddTools(Content::kToolA, 1);
+    {
+        SuggestionToken token;
+        // After the removal only globals are touched: the captures may be gone.
+        panel->SuggestUsingTool(Content::kToolA, [token, panel](bool done) {
+            panel->RemoveToolSuggestion();
+            gAliveInside = gLiveSuggestions;
+            gSuggestionUsed = done;
+        });
+    }
+    ASSERT_EQ(gLiveSuggestions, 1);
+    tap(panel, 0, 200);
+    EXPECT_TRUE(gSuggestionUsed);
+    EXPECT_GE(gAliveInside, 1) << "the callback's own captures were destroyed while it ran";
+    EXPECT_EQ(gLiveSuggestions, 0);
+    EXPECT_EQ(panel->GetFingerPointer(), nullptr);
+}
+
 } // namespace
