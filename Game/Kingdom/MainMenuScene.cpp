@@ -14,6 +14,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/MRWParticle.h"
 #include "Foundation/PulsateScale.h"
+#include "Foundation/SamAnimCore.h"
 #include "Foundation/SamAnimNode.h"
 #include "Foundation/Settings.h"
 #include "Progress/Profile.h"
@@ -240,10 +241,14 @@ MainMenuScene::~MainMenuScene()
     if (mbSheetAdded)
     {
         engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kMenuSheet);
-        // Its picture too: no other scene shows it.
+        // Its picture too: no other scene shows it. The menu's animations, kept for a later
+        // visit, would keep it alive for the rest of the game.
         if (engine::Director* director = engine::Director::getInstance())
             if (engine::TextureCache* textures = director->getTextureCache())
+            {
+                SamAnim::UnloadMainDefsDrawingFrom(textures->getTextureForKey(kMenuPicture));
                 textures->removeTextureForKey(kMenuPicture);
+            }
     }
 }
 
