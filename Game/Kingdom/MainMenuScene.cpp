@@ -62,6 +62,8 @@ namespace {
 
 const char kMenuSheet[] = "Atlases/Animations_MainMenu.plist";
 const char kMenuPicture[] = "Atlases/Animations_MainMenu.png";
+// A menu made while the last one is still going draws the same animations.
+int sMenusAlive = 0;
 const char kBannerSprite[] = "main_menu_01_309x103.png";
 const char kSignBoardSprite[] = "main_menu_01_94x73.png";
 const char kLevelPlateSprite[] = "main_menu_01_113x80.png";
@@ -221,7 +223,10 @@ const MainMenuSceneHooks& MainMenuScene::GetHooks()
     return hooks();
 }
 
-MainMenuScene::MainMenuScene() : KVScene(0) {}
+MainMenuScene::MainMenuScene() : KVScene(0)
+{
+    ++sMenusAlive;
+}
 
 std::function<bool()> MainMenuScene::RequestSheet()
 {
@@ -236,6 +241,7 @@ std::function<bool()> MainMenuScene::RequestSheet()
 
 MainMenuScene::~MainMenuScene()
 {
+    --sMenusAlive;
     delete mpLoadingOpenedWait;
     delete mpLoadingClosedWait;
     if (mbSheetAdded)
@@ -246,7 +252,8 @@ MainMenuScene::~MainMenuScene()
         if (engine::Director* director = engine::Director::getInstance())
             if (engine::TextureCache* textures = director->getTextureCache())
             {
-                SamAnim::UnloadMainDefsDrawingFrom(textures->getTextureForKey(kMenuPicture));
+                if (sMenusAlive == 0)
+                    SamAnim::UnloadMainDefsDrawingFrom(textures->getTextureForKey(kMenuPicture));
                 textures->removeTextureForKey(kMenuPicture);
             }
     }
