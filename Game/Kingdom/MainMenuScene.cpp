@@ -14,6 +14,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/MRWParticle.h"
 #include "Foundation/PulsateScale.h"
+#include "Foundation/SamAnimCore.h"
 #include "Foundation/SamAnimNode.h"
 #include "Foundation/Settings.h"
 #include "Progress/Profile.h"
@@ -61,6 +62,8 @@ namespace {
 
 const char kMenuSheet[] = "Atlases/Animations_MainMenu.plist";
 const char kMenuPicture[] = "Atlases/Animations_MainMenu.png";
+// A menu made while the last one is still going draws the same animations.
+int sMenusAlive = 0;
 const char kBannerSprite[] = "main_menu_01_309x103.png";
 const char kSignBoardSprite[] = "main_menu_01_94x73.png";
 const char kLevelPlateSprite[] = "main_menu_01_113x80.png";
@@ -220,7 +223,10 @@ const MainMenuSceneHooks& MainMenuScene::GetHooks()
     return hooks();
 }
 
-MainMenuScene::MainMenuScene() : KVScene(0) {}
+MainMenuScene::MainMenuScene() : KVScene(0)
+{
+    ++sMenusAlive;
+}
 
 std::function<bool()> MainMenuScene::RequestSheet()
 {
@@ -235,15 +241,21 @@ std::function<bool()> MainMenuScene::RequestSheet()
 
 MainMenuScene::~MainMenuScene()
 {
+    --sMenusAlive;
     delete mpLoadingOpenedWait;
     delete mpLoadingClosedWait;
     if (mbSheetAdded)
     {
         engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kMenuSheet);
-        // Its picture too: no other scene shows it.
+        // Its picture too: no other scene shows it. The menu's animations, kept for a later
+        // visit, would keep it alive for the rest of the game.
         if (engine::Director* director = engine::Director::getInstance())
             if (engine::TextureCache* textures = director->getTextureCache())
+            {
+                if (sMenusAlive == 0)
+                    SamAnim::UnloadMainDefsDrawingFrom(textures->getTextureForKey(kMenuPicture));
                 textures->removeTextureForKey(kMenuPicture);
+            }
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include "director/Director.h"
 #include "events/EventKeyboard.h"
+#include "data/FileUtils.h"
 #include "scene/ClippingNode.h"
 #include "scene/Menu.h"
 #include "scene/MenuItemLabel.h"
@@ -23,8 +24,10 @@
 #include "scene/ParticleSystem.h"
 #include "scene/Sprite.h"
 #include "scene/TransitionScene.h"
+#include "textures/TextureCache.h"
 #include "support/DirectorView.h"
 #include "support/FrameDriver.h"
+#include "support/RunningScene.h"
 #include "text/Label.h"
 
 #include <string>
@@ -521,6 +524,29 @@ TEST_F(MainMenuSceneTest, EnteringTheMenuResumesNoLessonAndAllowsNoBanners)
     EXPECT_FALSE(menu->AreNotificationsAllowed());
     EXPECT_EQ(menu->GetSceneMusicId(), 7);
     EXPECT_EQ(menu->GetSceneType(), 0);
+}
+
+// The menu's picture goes with the menu: the animations it played, cached for a later visit,
+// held it (4 MB) for the rest of the game. A second visit plays them again.
+TEST_F(MainMenuSceneTest, TheMenusPictureGoesWithTheMenuAndComesBackWithTheNext)
+{
+    engine::TextureCache* textures = engine::Director::getInstance()->getTextureCache();
+    const std::string picture = engine::FileUtils::getInstance()->fullPathForFilename("Atlases/Animations_MainMenu.png");
+    for (int visit = 0; visit < 2; ++visit)
+    {
+        MainMenuScene* menu = runMenu(false, false);
+        runFor(1.0f);
+        ASSERT_NE(menu->GetMenuAnimation(), nullptr);
+        EXPECT_TRUE(menu->GetMenuAnimation()->GetHandler().valid) << "visit " << visit;
+        engine::Texture2D* texture = textures->getTextureForKey(picture);
+        ASSERT_NE(texture, nullptr) << "visit " << visit;
+        texture->retain();
+        support::runScene(engine::Scene::create());
+        support::drainAutoreleasePool();
+        EXPECT_EQ(textures->getTextureForKey(picture), nullptr);
+        EXPECT_EQ(texture->getReferenceCount(), 1u) << "visit " << visit << ": something else holds the picture";
+        texture->release();
+    }
 }
 
 } // namespace
