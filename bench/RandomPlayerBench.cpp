@@ -43,7 +43,8 @@ double monotonicSeconds()
 
 // KV2_PERF_FOLDER names a folder with two fifos, control and ack: each start's main thread is then
 // profiled (start-N.data there) over its steps and the frames after them alone; over every frame
-// with KV2_PERF_EVERY_FRAME set, for the long frames no step caused.
+// with KV2_PERF_EVERY_FRAME set, for the long frames no step caused; over the frames listed in
+// KV2_PERF_FRAMES (say "141,606") alone, for one long frame without the rest.
 class PerfControl
 {
 public:
@@ -67,10 +68,13 @@ public:
         const std::string output = dir + "/start-" + std::to_string(++count) + ".data";
         const std::string control = "fifo:" + dir + "/control," + dir + "/ack";
         const std::string thread = std::to_string(child);
+        // A single frame needs a higher rate than the default's 4000 samples a second.
+        const char* rate = std::getenv("KV2_PERF_HZ");
+        const std::string hertz = rate != nullptr && std::atoi(rate) > 0 ? rate : "4000";
         const pid_t perf = ::fork();
         if (perf == 0)
         {
-            ::execlp("perf", "perf", "record", "-q", "-e", "cpu-clock", "-F", "4000", "-k", "CLOCK_MONOTONIC",
+            ::execlp("perf", "perf", "record", "-q", "-e", "cpu-clock", "-F", hertz.c_str(), "-k", "CLOCK_MONOTONIC",
                      "--call-graph", "dwarf,32768", "-D", "-1", "--control", control.c_str(), "-t", thread.c_str(),
                      "-o", output.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
@@ -119,10 +123,32 @@ struct Step
 // A frame of more main-thread CPU than a 60 Hz frame lasts.
 constexpr double kLongFrameMillis = 16.0;
 
+// The frames named in KV2_PERF_FRAMES, whose own work alone is profiled when it is set.
+std::vector<int> perfFrames()
+{
+    std::vector<int> frames;
+    if (const char* list = std::getenv("KV2_PERF_FRAMES"))
+    {
+        std::istringstream in(list);
+        for (std::string item; std::getline(in, item, ',');)
+            if (std::atoi(item.c_str()) > 0)
+                frames.push_back(std::atoi(item.c_str()));
+    }
+    return frames;
+}
+
+// KV2_LIST_FRAMES_OVER_MS lists frames over that many ms too, for frames near the line; the count
+// of frames over 16 ms is kept as it is.
+double listedFrameMillis()
+{
+    const char* value = std::getenv("KV2_LIST_FRAMES_OVER_MS");
+    return value != nullptr && std::atof(value) > 0.0 ? std::atof(value) : kLongFrameMillis;
+}
+
 // One start of the seed on `data`; each step's cost and what it was, and each long frame's line
 // into `longFrames`.
 std::vector<Step> playStart(const testsupport::TempDir& root, const std::string& data, std::uint32_t seed,
-                            double seconds, std::vector<std::string>& longFrames, std::string& longest,
+                            const std::string& where, double seconds, std::vector<std::string>& longFrames, std::string& longest,
                             std::vector<double>& frameMillis)
 {
     const std::string samples = root.file("steps.tsv");
@@ -151,6 +177,8 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
         double startedAtClock = 0.0;
         PerfControl perf;
         const bool everyFrame = std::getenv("KV2_PERF_EVERY_FRAME") != nullptr;
+        const std::vector<int> profiledFrames = perfFrames();
+        const double listedMillis = listedFrameMillis();
         // The step is timed from the moment it acts: the player's own search for what to press and
         // its state line are the driver's, not the game's.
         route::RandomPlayer player(seed, seconds, [&](const std::string& line) {
@@ -168,15 +196,16 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
             const double now = threadMillis();
             if (pastLoading && frameEnded >= 0.0)
                 everyFrameLog << (now - frameEnded) << '\n';
-            if (pastLoading && frameEnded >= 0.0 && (now - frameEnded > kLongFrameMillis || now - frameEnded > longest))
+            if (pastLoading && frameEnded >= 0.0 && (now - frameEnded > listedMillis || now - frameEnded > longest))
             {
                 const std::string state = route::RouteDriver::stateLine();
                 std::ostringstream line;
-                line << (now - frameEnded) << '\t' << "frame " << frame << ", " << state.substr(0, state.find(" | "))
+                line << (now - frameEnded) << '\t' << "frame " << frame << " of " << where << ", "
+                     << state.substr(0, state.find(" | "))
                      << (pending.empty() ? std::string() : ", after " + pending.substr(0, pending.find(" in scene")))
                      << " [clock " << std::fixed << frameEndedAtClock << '-' << monotonicSeconds() << std::defaultfloat
                      << "]\n";
-                if (now - frameEnded > kLongFrameMillis)
+                if (now - frameEnded > listedMillis)
                     frameLog << line.str();
                 if (now - frameEnded > longest)
                 {
@@ -196,11 +225,14 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
                     << std::fixed << startedAtClock << '-' << monotonicSeconds() << std::defaultfloat << "]\n";
             }
             pending.clear();
-            perf.set(true);
+            perf.set(profiledFrames.empty());
             std::srand(seed * 7919u + static_cast<unsigned>(frame));
             const bool goOn = player.afterFrame(frame);
             actedAt = threadMillis();
-            perf.set(!pending.empty() || everyFrame);
+            if (profiledFrames.empty())
+                perf.set(!pending.empty() || everyFrame);
+            else
+                perf.set(std::find(profiledFrames.begin(), profiledFrames.end(), frame + 1) != profiledFrames.end());
             frameEnded = threadMillis();
             frameEndedAtClock = monotonicSeconds();
             return goOn;
@@ -304,8 +336,9 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
             for (int start = 1; start <= starts; ++start)
             {
                 std::vector<Step> steps = playStart(
-                    root, data, static_cast<std::uint32_t>(seed) * 31u + static_cast<std::uint32_t>(start), seconds,
-                    longFrames, longest, frameMillis);
+                    root, data, static_cast<std::uint32_t>(seed) * 31u + static_cast<std::uint32_t>(start),
+                    "seed " + std::to_string(seed) + " start " + std::to_string(start), seconds, longFrames, longest,
+                    frameMillis);
                 if (steps.empty())
                 {
                     state.SkipWithError("a start failed or took no step");
@@ -324,7 +357,8 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
     state.counters["p99_ms"] = percentile(millis, 0.99);
     state.counters["max_ms"] = millis.back();
     state.counters["over_4ms_pct"] = 100.0 * static_cast<double>(over) / static_cast<double>(millis.size());
-    state.counters["frames_over_16ms"] = static_cast<double>(longFrames.size());
+    state.counters["frames_over_16ms"] = static_cast<double>(std::count_if(
+        longFrames.begin(), longFrames.end(), [](const std::string& line) { return std::atof(line.c_str()) > kLongFrameMillis; }));
     state.counters["longest_frame_ms"] = std::atof(longest.c_str());
     std::sort(frameMillis.begin(), frameMillis.end());
     state.counters["frames"] = static_cast<double>(frameMillis.size());

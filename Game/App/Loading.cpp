@@ -44,6 +44,7 @@
 #include "base/Macros.h"
 #include "data/FileUtils.h"
 #include "data/Variant.h"
+#include "base/Scheduler.h"
 #include "director/Director.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
@@ -395,8 +396,43 @@ void Loading::ReleaseAdditionalAtlases()
     sbAdditionalAtlasesLoaded = false;
 }
 
+namespace {
+
+// The pictures go in the third frame after the board's build: past its first draw, and one to
+// spare. A timer's first update only starts its clock, so it counts two firings.
+constexpr int kVillageReleaseFirings = 2;
+const char kVillageReleaseKey[] = "Loading.releaseVillageAtlases";
+// The scheduler's target for the pending release; nothing else is scheduled on it.
+int sVillageReleaseTarget = 0;
+
+void cancelPendingVillageRelease()
+{
+    engine::Director* director = engine::Director::getInstance();
+    if (director != nullptr && director->getScheduler() != nullptr)
+        director->getScheduler()->unscheduleKey(kVillageReleaseKey, &sVillageReleaseTarget);
+}
+
+} // namespace
+
+void Loading::ReleaseVillageAtlasesSoon()
+{
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scheduler* scheduler = director != nullptr ? director->getScheduler() : nullptr;
+    if (scheduler == nullptr)
+        return ReleaseVillageAtlases();
+    auto frames = std::make_shared<int>(kVillageReleaseFirings);
+    scheduler->scheduleKeyForever(
+        [frames](float) {
+            if (--*frames > 0)
+                return;
+            ReleaseVillageAtlases();
+        },
+        &sVillageReleaseTarget, 0.0f, false, kVillageReleaseKey);
+}
+
 void Loading::ReleaseVillageAtlases()
 {
+    cancelPendingVillageRelease();
     VillageSheets& sheets = villageSheets();
     engine::Director* director = engine::Director::getInstance();
     engine::TextureCache* cache = director != nullptr ? director->getTextureCache() : nullptr;
@@ -432,6 +468,7 @@ void Loading::ReleaseVillageMapSheets()
 
 void Loading::RequestVillageAtlases(const std::string& villageSheet)
 {
+    cancelPendingVillageRelease();
     VillageSheets& sheets = villageSheets();
     if (sheets.set == nullptr || sheets.villageSheet != villageSheet)
     {

@@ -43,6 +43,10 @@ public:
     // a board runs, and come back decoded off the main thread before the village is built again.
     // A board that still asks for a building's frame gets the sheet at once.
     static void ReleaseVillageAtlases();
+    // The same, a few frames on: a scene's build and first draw are long frames already, and
+    // freeing large pictures hands their pages back to the system there. A village asked for
+    // meanwhile keeps them.
+    static void ReleaseVillageAtlasesSoon();
     // Only the villages' own map sheets, which the kingdom map does not draw (it draws buildings);
     // the next village's entry decodes its sheet off the main thread again.
     static void ReleaseVillageMapSheets();

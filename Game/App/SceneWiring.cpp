@@ -96,7 +96,7 @@ void connectSceneRoutes()
         else
             delete event;
     };
-    routes.boardSceneMade = [] { Loading::ReleaseVillageAtlases(); };
+    routes.boardSceneMade = [] { Loading::ReleaseVillageAtlasesSoon(); };
     routes.prepareVillageScene = [](VillageDefinition* village) -> std::function<bool()> {
         Loading::RequestVillageAtlases(village != nullptr
                                            ? "Atlases/" + VillageScene::AtlasNameForLayout(village->GetLayoutFile())

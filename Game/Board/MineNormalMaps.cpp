@@ -43,6 +43,7 @@ std::function<bool()> MineNormalMaps::Request(const std::vector<std::string>& na
         return [] { return true; };
     // Shared with the callbacks, which may come after the caller stopped asking.
     auto outstanding = std::make_shared<int>(0);
+    auto linked = std::make_shared<bool>(false);
     auto warmed = std::make_shared<bool>(false);
     // The format the board's own decode would take, whatever the default is at upload time.
     const engine::Texture2D::PixelFormat format = engine::Texture2D::getDefaultAlphaPixelFormat();
@@ -55,12 +56,21 @@ std::function<bool()> MineNormalMaps::Request(const std::vector<std::string>& na
         ++*outstanding;
         cache->addImageAsync(
             name,
-            [outstanding, warmed](engine::Texture2D* map) {
+            [outstanding, linked, warmed](engine::Texture2D* map) {
                 --*outstanding;
-                // The first map to arrive, in a frame before the build, pays for the lit draw
-                // state the board's first frame would otherwise compile.
-                if (!*warmed && map != nullptr)
-                    *warmed = Puzzle::WarmLightProgram(map);
+                // The maps arrive in frames before the build, which pay for the lit program and
+                // the draw state the board's first frame would otherwise compile: the link with
+                // the first map, the draw with the next, both at once when no other is to come.
+                if (*warmed || map == nullptr)
+                    return;
+                if (!*linked && *outstanding > 0)
+                {
+                    *linked = true;
+                    if (!Puzzle::LinkLightProgram())
+                        *warmed = true;
+                    return;
+                }
+                *warmed = Puzzle::WarmLightProgram(map);
             },
             format);
     }

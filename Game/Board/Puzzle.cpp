@@ -1338,6 +1338,13 @@ void Puzzle::UpdateShaders()
     state->setUniformInt("u_Rotated", sprite->isTextureRectRotated() ? 1 : 0);
 }
 
+bool Puzzle::LinkLightProgram()
+{
+    const int lights = deviceClass();
+    const char* fragment = lights == 3 ? "minesinglelight.frag" : lights == 4 ? "minemultiplelights.frag" : nullptr;
+    return fragment != nullptr && sharedLightProgram(fragment) != nullptr;
+}
+
 bool Puzzle::WarmLightProgram(engine::Texture2D* normalMap)
 {
     const int lights = deviceClass();

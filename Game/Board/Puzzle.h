@@ -176,6 +176,9 @@ public:
     // so that a software driver compiles its draw state before the board's first frame.
     // Queued for this frame's render; false where this device lights nothing.
     static bool WarmLightProgram(engine::Texture2D* normalMap);
+    // The link alone, for a frame before the one that draws; false where this device lights
+    // nothing or the program does not build.
+    static bool LinkLightProgram();
     // The per-frame writers of the lit program state, one per device class with lights.
     void UpdateSingleLightUniforms();
     void UpdateMultipleLightUniforms();

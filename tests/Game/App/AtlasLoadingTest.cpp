@@ -296,6 +296,39 @@ TEST_F(AtlasLoadingTest, ABoardLetsTheVillagesPicturesGoAndTheVillageWaitsForThe
     EXPECT_EQ(log.count("is drawn while its sheet is let go"), 1);
 }
 
+// A board's build lets the village's pictures go three frames on, past its long build and first
+// draw; a village asked for before then keeps them.
+TEST_F(AtlasLoadingTest, TheBoardsBuildLetsTheVillagesPicturesGoThreeFramesOnUnlessAVillageComesFirst)
+{
+    Loading::InitializeGlobals(Loading::AtlasLoad::NOW);
+    Loading::LoadAdditionalAtlases();
+    ASSERT_TRUE(cached("Atlases/buildings.png"));
+
+    Loading::ReleaseVillageAtlasesSoon();
+    for (int frame = 1; frame <= 2; ++frame)
+    {
+        support::stepFrame();
+        support::drainAutoreleasePool();
+        EXPECT_TRUE(cached("Atlases/buildings.png")) << "frame " << frame;
+    }
+    support::stepFrame();
+    support::drainAutoreleasePool();
+    EXPECT_FALSE(cached("Atlases/buildings.png"));
+    EXPECT_FALSE(engine::SpriteFrameCache::getInstance()->isSheetLoaded("Atlases/buildings.plist"));
+
+    // The village comes back before the next board's release is due: nothing goes.
+    Loading::RequestVillageAtlases(std::string());
+    ASSERT_TRUE(stepUntil(Loading::AreVillageAtlasesReady));
+    Loading::ReleaseVillageAtlasesSoon();
+    support::stepFrame();
+    Loading::RequestVillageAtlases(std::string());
+    for (int frame = 0; frame < 5; ++frame)
+        support::stepFrame();
+    support::drainAutoreleasePool();
+    EXPECT_TRUE(cached("Atlases/buildings.png"));
+    EXPECT_TRUE(engine::SpriteFrameCache::getInstance()->isSheetLoaded("Atlases/buildings.plist"));
+}
+
 // While a village runs, the boards' backgrounds are let go; one asked for meanwhile comes back
 // at once, in the sheet's own sixteen bits; a board's entry decodes them behind the cover.
 TEST_F(AtlasLoadingTest, AVillageLetsTheBoardsBackgroundsGoAndABoardWaitsForThemToComeBack)
