@@ -26,12 +26,13 @@ constexpr float kButtonWidth = 96.0f;
 
 } // namespace
 
-AchievementDescriptionTab* AchievementDescriptionTab::create(AchievementDefinition* achievement, float width)
+AchievementDescriptionTab* AchievementDescriptionTab::create(AchievementDefinition* achievement, float width,
+                                                             bool deferred)
 {
     if (achievement == nullptr)
         return nullptr;
     auto* tab = new AchievementDescriptionTab();
-    if (!tab->init(achievement, width))
+    if (!tab->init(achievement, width) || (!deferred && !tab->Build()))
     {
         delete tab;
         return nullptr;
@@ -72,7 +73,18 @@ bool AchievementDescriptionTab::init(AchievementDefinition* achievement, float w
     if (!engine::Node::init())
         return false;
     mpAchievement = achievement;
+    mfWidth = width;
     setContentSize(engine::Size(width, kHeight));
+    return true;
+}
+
+bool AchievementDescriptionTab::Build()
+{
+    if (mbBuilt)
+        return false;
+    mbBuilt = true;
+    const float width = mfWidth;
+    AchievementDefinition* achievement = mpAchievement;
     if (KVScale9Node* card = KVScale9Node::create("popup_bg_01.png", "popup_bg_02.png", "popup_bg_03.png",
                                                   engine::Size(width, kHeight)))
     {
@@ -96,7 +108,39 @@ bool AchievementDescriptionTab::init(AchievementDefinition* achievement, float w
     addChild(mpMenu, 3);
     AddRewardOrState(width);
     AddTexts(width);
+    if (IsSiblingCollecting())
+        DisableReward();
     return true;
+}
+
+bool AchievementDescriptionTab::IsRewardWaiting() const
+{
+    if (mbBuilt)
+        return mpRewardButton != nullptr && mpRewardButton->isEnabled();
+    return mpAchievement->IsDone() && !mpAchievement->IsRewardTaken() && !IsSiblingCollecting();
+}
+
+KVButton* AchievementDescriptionTab::GetRewardButton() const
+{
+    const_cast<AchievementDescriptionTab*>(this)->Build();
+    return mpRewardButton;
+}
+
+engine::Menu* AchievementDescriptionTab::GetMenu() const
+{
+    const_cast<AchievementDescriptionTab*>(this)->Build();
+    return mpMenu;
+}
+
+bool AchievementDescriptionTab::IsSiblingCollecting() const
+{
+    if (getParent() == nullptr)
+        return false;
+    for (engine::Node* sibling : getParent()->getChildren())
+        if (auto* record = dynamic_cast<AchievementDescriptionTab*>(sibling))
+            if (record != this && record->mbCollecting)
+                return true;
+    return false;
 }
 
 void AchievementDescriptionTab::AddTexts(float width)
@@ -172,6 +216,7 @@ void AchievementDescriptionTab::OnRewardCollected()
 {
     if (!CollectReward(mpAchievement, mSaveProfile))
         return;
+    mbCollecting = true;
     const bool flies = dynamic_cast<KVRewardButton*>(mpRewardButton) != nullptr;
     // The records are relisted once this reward is in: until then the others wait, so that a tap
     // does not land on a record about to move.
@@ -199,6 +244,8 @@ void AchievementDescriptionTab::SetHighlighted(bool highlighted)
     if (highlighted == mbHighlighted)
         return;
     mbHighlighted = highlighted;
+    // Over the card, which must be there first.
+    Build();
     if (!highlighted)
     {
         if (mpHighlight != nullptr)

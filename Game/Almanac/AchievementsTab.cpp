@@ -44,10 +44,16 @@ bool AchievementsTab::init(const engine::Size& size)
         return achievement->IsDone() && !achievement->IsRewardTaken();
     });
     for (AchievementDefinition* achievement : shown)
-        AddRow(AchievementDescriptionTab::create(achievement, size.width));
+        AddRow(AchievementDescriptionTab::create(achievement, size.width, true));
     if (GetRows().size() == (mpGamesServiceButton != nullptr ? 1u : 0u))
         AddEmptyText(LocalisationManager::Localised("alm_none_yet"));
     return true;
+}
+
+bool AchievementsTab::BuildRow(engine::Node* row)
+{
+    auto* record = dynamic_cast<AchievementDescriptionTab*>(row);
+    return record != nullptr && record->Build();
 }
 
 AchievementDescriptionTab* AchievementsTab::FindRecord(std::int32_t achievementId) const

@@ -28,6 +28,7 @@ private:
     AchievementsTab() = default;
     bool init(const engine::Size& size);
     void AddGamesServiceButton();
+    bool BuildRow(engine::Node* row) override;
 
     KVButton* mpGamesServiceButton = nullptr; // in its row's menu
 };

@@ -53,6 +53,7 @@ bool AlmanacPage::initPage(const engine::Size& size, const std::string& title)
 
 void AlmanacPage::SetTouchEnabled(bool enabled)
 {
+    mbTouchEnabled = enabled;
     if (mpScroll != nullptr)
         mpScroll->setTouchEnabled(enabled);
     for (engine::Node* row : mvRows)
@@ -138,6 +139,11 @@ void AlmanacPage::scrollViewDidScroll(engine::extension::ScrollView* view)
     {
         const float rowBottom = row->getPositionY();
         const float rowTop = rowBottom + row->getContentSize().height;
-        row->setVisible(rowTop > bottom && rowBottom < top);
+        const bool inView = rowTop > bottom && rowBottom < top;
+        const bool wasVisible = row->isVisible();
+        row->setVisible(inView);
+        // A row made while out of view may have missed a change of the page's input.
+        if (inView && (BuildRow(row) || !wasVisible))
+            enableMenus(row, mbTouchEnabled);
     }
 }

@@ -38,6 +38,9 @@ protected:
     bool initPage(const engine::Size& size, const std::string& title);
     // Re-places the rows after one changed its height.
     void LayOutRows();
+    // A row in view: a page whose rows make their parts late makes them here, and says whether
+    // it made any (their menus then take the page's input state).
+    virtual bool BuildRow(engine::Node*) { return false; }
     // An empty row of the page's width for buttons, with the menu they go in.
     engine::Node* CreateButtonRow(float height, engine::Menu** menu) const;
     // A row of the given height with one button in its middle (icon may be empty); null when the
@@ -48,4 +51,5 @@ private:
     engine::Label* mpTitle = nullptr;                       // a child
     engine::extension::ScrollView* mpScroll = nullptr;      // a child
     std::vector<engine::Node*> mvRows;                      // in the container
+    bool mbTouchEnabled = true;
 };

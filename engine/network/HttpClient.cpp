@@ -27,6 +27,33 @@ constexpr int kDefaultReadTimeoutSeconds = 60;
 
 HttpClient* gInstance = nullptr;
 
+std::once_flag gCurlReady;
+
+void setUpCurl()
+{
+    std::call_once(gCurlReady, [] { curl_global_init(CURL_GLOBAL_ALL); });
+}
+
+// The set-up's thread, waited for by the first client or at exit.
+struct Preparation
+{
+    std::thread thread;
+    std::mutex mutex;
+    void join()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (thread.joinable())
+            thread.join();
+    }
+    ~Preparation() { join(); }
+};
+
+Preparation& preparation()
+{
+    static Preparation instance;
+    return instance;
+}
+
 // What the worker needs of a request, copied on the main thread.
 struct Job
 {
@@ -341,10 +368,18 @@ void HttpClient::destroyInstance()
     gInstance = nullptr;
 }
 
+void HttpClient::prepareInBackground()
+{
+    Preparation& started = preparation();
+    std::lock_guard<std::mutex> lock(started.mutex);
+    if (!started.thread.joinable())
+        started.thread = std::thread(setUpCurl);
+}
+
 HttpClient::HttpClient() : _worker(std::make_shared<Worker>())
 {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_ALL); });
+    preparation().join();
+    setUpCurl();
 }
 
 HttpClient::~HttpClient()

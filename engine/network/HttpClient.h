@@ -25,6 +25,9 @@ public:
     // Drops the requests not yet answered, without callbacks. A transfer under way is aborted
     // and its worker waited for; nothing of it reaches the main thread.
     static void destroyInstance();
+    // Starts the transfer library's one-time set-up (its TLS library's) on a thread of its own,
+    // so that the first client, made in a frame, finds it done.
+    static void prepareInBackground();
 
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

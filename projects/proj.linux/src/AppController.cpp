@@ -45,6 +45,7 @@
 
 #include "base/Log.h"
 #include "director/Director.h"
+#include "network/HttpClient.h"
 #include "platform/Clock.h"
 #include "platform/ENEAGLView.h"
 #include "platform/FileUtilsApple.h"
@@ -155,6 +156,9 @@ void AppController::releaseAppDelegate()
 int AppController::didFinishLaunchingWithOptions(const Options& options, const LaunchOptions& launch)
 {
     _appDelegate.reset();
+    // The first server request comes in a frame of the menu: the transfer library's set-up is
+    // done by then, off this thread.
+    engine::network::HttpClient::prepareInBackground();
     // The save container is made over the cloud storage before anything asks for it.
     ProgressWiring::ConnectCloudStorage(!options.cloudDirectory.empty()
                                             ? options.cloudDirectory

@@ -47,6 +47,8 @@
 #include "LocalGameKit.h"
 
 #include "director/Director.h"
+#include "extension/ScrollView.h"
+#include "scene/Menu.h"
 #include "scene/LayerColor.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
@@ -294,6 +296,59 @@ TEST_F(AlmanacTest, AchievementsPageOffersTheRewardOfDoneRecordsOnly)
     EXPECT_EQ(page->FindRecord(11)->GetRewardButton(), nullptr);
 }
 
+// A long page makes only the records in view when it opens; the others come as they scroll in,
+// with the page's input state, and answer whether a reward waits as their button would.
+TEST_F(AlmanacTest, AchievementsPageMakesItsRecordsAsTheyComeIntoView)
+{
+    for (int id = 100; id < 130; ++id)
+        addAchievement(id, false, 1, 1, id % 3 == 0);
+    AchievementManager::GetInstance()->BuildIndexes();
+    Almanac* book = openBook(Almanac::kBadgesTab);
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(book->ShowRightPage(Almanac::kAchievementsPage));
+    auto* page = dynamic_cast<AchievementsTab*>(book->GetRightPageNode());
+    ASSERT_NE(page, nullptr);
+    engine::extension::ScrollView* scroll = nullptr;
+    for (engine::Node* child : page->getChildren())
+        if (auto* view = dynamic_cast<engine::extension::ScrollView*>(child))
+            scroll = view;
+    ASSERT_NE(scroll, nullptr);
+    const auto records = [page] {
+        std::vector<AchievementDescriptionTab*> all;
+        for (engine::Node* row : page->GetRows())
+            if (auto* record = dynamic_cast<AchievementDescriptionTab*>(row))
+                all.push_back(record);
+        return all;
+    };
+    ASSERT_GE(records().size(), 30u);
+    int built = 0;
+    for (AchievementDescriptionTab* record : records())
+    {
+        EXPECT_EQ(record->IsBuilt(), record->isVisible()) << record->GetAchievement()->miId;
+        built += record->IsBuilt() ? 1 : 0;
+    }
+    EXPECT_GT(built, 0);
+    EXPECT_LT(built, 10);
+
+    // Scrolled to the foot with the book's input off: the last records are made, their menus off.
+    page->SetTouchEnabled(false);
+    scroll->setContentOffset(engine::Vec2::ZERO);
+    AchievementDescriptionTab* last = records().back();
+    ASSERT_TRUE(last->isVisible());
+    ASSERT_TRUE(last->IsBuilt());
+    EXPECT_FALSE(last->GetMenu()->isEnabled());
+    page->SetTouchEnabled(true);
+    EXPECT_TRUE(last->GetMenu()->isEnabled());
+
+    for (AchievementDescriptionTab* record : records())
+    {
+        SCOPED_TRACE(record->GetAchievement()->miId);
+        const bool waiting = record->IsRewardWaiting();
+        EXPECT_EQ(waiting, record->GetRewardButton() != nullptr && record->GetRewardButton()->isEnabled());
+        EXPECT_EQ(waiting, record->GetAchievement()->IsDone());
+    }
+}
+
 // A record's name and description stay inside its cell beside the reward in every offered
 // language: in German the name took two lines and pushed the description past the cell's foot.
 TEST_F(AlmanacTest, ARecordsTextsStayInsideItsCellBesideTheReward)
@@ -359,6 +414,8 @@ TEST_F(AlmanacTest, TakingAnAchievementsRewardPaysItAndTheOpenPageRelistsItTaken
         ASSERT_NE(page, nullptr);
         KVButton* reward = page->FindRecord(10)->GetRewardButton();
         ASSERT_NE(reward, nullptr);
+        // Held, so that the relisted page cannot take the old one's address.
+        page->retain();
         runFor(1.0f);
         tapAt(reward->convertToWorldSpace(engine::Vec2(reward->getContentSize().width / 2,
                                                         reward->getContentSize().height / 2)));
@@ -369,6 +426,7 @@ TEST_F(AlmanacTest, TakingAnAchievementsRewardPaysItAndTheOpenPageRelistsItTaken
         auto* relisted = dynamic_cast<AchievementsTab*>(book->GetRightPageNode());
         ASSERT_NE(relisted, nullptr);
         EXPECT_NE(relisted, page) << "the page is relisted while it stays open";
+        page->release();
         ASSERT_NE(relisted->FindRecord(10), nullptr);
         EXPECT_EQ(relisted->FindRecord(10)->GetRewardButton(), nullptr) << "taken: its check mark, no button";
         _scene->ClosePopupOfType(Almanac::kType);

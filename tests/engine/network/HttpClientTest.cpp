@@ -144,6 +144,18 @@ TEST_F(HttpClientTest, EachMethodReachesTheServerWithItsHeadersAndBody)
     }
 }
 
+// The set-up started in the background, even twice, leaves the next client as able as before.
+TEST_F(HttpClientTest, AClientMadeAfterTheBackgroundSetUpSends)
+{
+    HttpClient::destroyInstance();
+    HttpClient::prepareInBackground();
+    HttpClient::prepareInBackground();
+    HttpClient::getInstance()->setScheduler(&_scheduler);
+    const Answer answer = sendAndWait(HttpRequest::Type::GET, _server.url("/echo"));
+    EXPECT_TRUE(answer.succeeded) << answer.error;
+    EXPECT_EQ(answer.code, 200);
+}
+
 TEST_F(HttpClientTest, EmptyPostSendsLengthZero)
 {
     const Answer answer = sendAndWait(HttpRequest::Type::POST, _server.url("/echo"));

@@ -574,7 +574,7 @@ bool RandomPlayer::steerPopup()
         if (auto* page = dynamic_cast<AchievementsTab*>(book->GetRightPageNode()))
             for (engine::Node* row : page->GetRows())
                 if (auto* record = dynamic_cast<AchievementDescriptionTab*>(row);
-                    record != nullptr && record->GetRewardButton() != nullptr && record->GetRewardButton()->isEnabled() &&
+                    record != nullptr && record->IsRewardWaiting() &&
                     press(record->GetRewardButton(), "the book, an achievement's reward"))
                     return true;
         return !lessonRunning() && press(firstEnabledItem(book->GetMenu()), "the book, closed");

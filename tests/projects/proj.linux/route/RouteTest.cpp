@@ -807,7 +807,7 @@ engine::Node* waitingReward()
         return nullptr;
     for (engine::Node* row : page->GetRows())
         if (auto* record = dynamic_cast<AchievementDescriptionTab*>(row))
-            if (record->GetRewardButton() != nullptr && record->GetRewardButton()->isEnabled())
+            if (record->IsRewardWaiting())
             {
                 collectedAchievement() = record->GetAchievement();
                 return record->GetRewardButton();
