@@ -370,6 +370,11 @@ void HttpClient::destroyInstance()
 
 void HttpClient::prepareInBackground()
 {
+    // Only where the library says its set-up may run beside other threads; else the first
+    // client does it, as before.
+    const curl_version_info_data* version = curl_version_info(CURLVERSION_NOW);
+    if (version == nullptr || (version->features & CURL_VERSION_THREADSAFE) == 0)
+        return;
     Preparation& started = preparation();
     std::lock_guard<std::mutex> lock(started.mutex);
     if (!started.thread.joinable())
