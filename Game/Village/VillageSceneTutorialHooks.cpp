@@ -45,6 +45,8 @@ constexpr float kFingerAngle = -40.0f;
 constexpr int kSoundButton = 1;
 constexpr int kLeaderboardsPopup = 31;
 constexpr int kMinePopup = 5;
+// The mine building: without it the mine icon opens the cave's entry instead of the mine's.
+constexpr int kMineEntity = 4;
 constexpr int kResourcesShopMode = 4;
 
 // What a waiting hook holds on to: the finger (retained, so that the hook can ask whether it is
@@ -203,7 +205,10 @@ bool VillageScene::HasIconWithTag(int tag)
 
 bool VillageScene::HasMineButton()
 {
-    return HasIconWithTag(kMineIconTag);
+    // A mine entrance without the mine shows the icon too, but it opens the cave's entry, where
+    // the mine's lessons would wait for a popup that never comes.
+    return HasIconWithTag(kMineIconTag) && mpVillageDefinition != nullptr &&
+           mpVillageDefinition->GetEntityCount(kMineEntity) > 0;
 }
 
 bool VillageScene::HasLeaderboardsButton()
