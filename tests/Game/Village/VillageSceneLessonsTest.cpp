@@ -116,15 +116,22 @@ protected:
         PNManager::Destroy();
     }
 
+    // A fresh lessons manager whose save holds only `playedCounts` (as "[[type, count], ...]").
+    static TutorialManager* LessonsWithPlayCounts(const std::string& playedCounts)
+    {
+        TutorialManager::Destroy();
+        const std::string lessons = R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": )" +
+                                    playedCounts + R"(, "mvTutorialQueue": []})";
+        CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName, lessons.c_str(), -1);
+        TutorialManager::Create();
+        return TutorialManager::GetInstance();
+    }
+
     // The lesson current once the village's farm comes in, with the lessons' save holding only
     // `playedCounts` (as "[[type, count], ...]").
     int LessonAsTheFarmComesIn(VillageDefinition* village, const std::string& playedCounts)
     {
-        const std::string lessons = R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": )" +
-                                    playedCounts + R"(, "mvTutorialQueue": []})";
-        CloudSaveManager::GetInstance()->writeSave(TutorialManager::kSaveEntryName, lessons.c_str(), -1);
-        TutorialManager::Destroy();
-        TutorialManager::Create();
+        LessonsWithPlayCounts(playedCounts);
         BoardScene* farm = BoardScene::create(1, 2, village);
         if (farm == nullptr)
             return -2;
@@ -566,14 +573,7 @@ TEST_F(VillageSceneLessonsTest, TheEndOfBuildModeAsksForTheFieldsLessonThenForNo
         profile->Level = 4;
         profile->SetRunes(0);
         profile->SetGold(building->GetPrice() + c.coinsLeft);
-        TutorialManager::Destroy();
-        CloudSaveManager::GetInstance()->writeSave(
-            TutorialManager::kSaveEntryName,
-            (std::string(R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": )") +
-             c.played + R"(, "mvTutorialQueue": []})")
-                .c_str(),
-            -1);
-        TutorialManager::Create();
+        LessonsWithPlayCounts(c.played);
         VillageScene* scene = RunWithLayout(FlowLayout());
         ASSERT_NE(scene, nullptr);
         VillageDefinition* village = scene->GetVillageDefinition();
@@ -689,6 +689,12 @@ void VillageSceneLessonsTest::MineEntranceLeadsThroughTheCaveIntoTheMine(Village
     auto* icon = dynamic_cast<engine::MenuItem*>(scene->mpBuildingIconsMenu->getChildByTag(villageicons::kMineIconTag));
     ASSERT_NE(icon, nullptr) << "the entrance carries the mine icon";
     EXPECT_TRUE(icon->isVisible());
+    // The icon opens the cave, not the mine's entry: the mine's runes lesson, which waits for that
+    // entry, does not start here (it held every later lesson of the village back).
+    EXPECT_FALSE(scene->HasMineButton());
+    profile->SetRunes(1000);
+    EXPECT_FALSE(LessonsWithPlayCounts("[]")->playTutorial(scene, 36));
+    TutorialManager::Destroy();
     icon->activate();
     Frames(1.0f);
     EXPECT_EQ(scene->GetPopupOfType(5), nullptr);
@@ -764,14 +770,7 @@ TEST_F(VillageSceneLessonsTest, TheSecondVillagesFieldsShortOfCoinsAskForTheMark
         SCOPED_TRACE(std::to_string(c.gold) + " " + c.played);
         profile->SetGold(c.gold);
         FreshBanners();
-        TutorialManager::Destroy();
-        CloudSaveManager::GetInstance()->writeSave(
-            TutorialManager::kSaveEntryName,
-            (std::string(R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": )") +
-             c.played + R"(, "mvTutorialQueue": []})")
-                .c_str(),
-            -1);
-        TutorialManager::Create();
+        LessonsWithPlayCounts(c.played);
         TutorialManager::GetInstance()->ResumeTutorials(scene);
         // The fields' own icon, as the player taps it.
         auto* icon = dynamic_cast<engine::MenuItem*>(scene->mpBuildingIconsMenu->getChildByTag(villageicons::kFieldsIconTag));
@@ -805,15 +804,7 @@ TEST_F(VillageSceneLessonsTest, TheBooksRewardAndCrestLessonsStartOnTheVillage)
     achievement->mbDone = true;
 
     auto lessonsPlayed = [](const char* plays) {
-        TutorialManager::Destroy();
-        CloudSaveManager::GetInstance()->writeSave(
-            TutorialManager::kSaveEntryName,
-            (std::string(R"({"meCurrentTutorial": -1, "mmDialogDisplayedCounts": [], "mmTutorialPlaysCounts": )") +
-             plays + R"(, "mvTutorialQueue": []})")
-                .c_str(),
-            -1);
-        TutorialManager::Create();
-        return TutorialManager::GetInstance();
+        return LessonsWithPlayCounts(plays);
     };
     VillageScene* scene = RunVillage();
     ASSERT_NE(scene, nullptr);
