@@ -182,6 +182,12 @@ engine::Texture2D* loadNormalMap(const std::string& image)
     return engine::Director::getInstance()->getTextureCache()->addImage(name);
 }
 
+// The fragment stage of a device class that lights pieces (3 one light, 4 several); null for the rest.
+const char* lightFragmentFor(int lights)
+{
+    return lights == 3 ? "minesinglelight.frag" : lights == 4 ? "minemultiplelights.frag" : nullptr;
+}
+
 // One linked program per fragment stage for every lit piece: on a software driver each link is a
 // full compile, and a board of lit pieces would otherwise keep dozens alive. Kept in the
 // program cache, so it goes with the GL context.
@@ -1310,7 +1316,7 @@ void Puzzle::UpdateShaders()
     engine::Texture2D* normalMap = loadNormalMap(mpDefinition->GetImageName());
     if (normalMap == nullptr)
         return;
-    const char* fragment = lights == 3 ? "minesinglelight.frag" : lights == 4 ? "minemultiplelights.frag" : nullptr;
+    const char* fragment = lightFragmentFor(lights);
     if (fragment == nullptr)
     {
         engine::showMessageBox("Trying to add a shader in a non-supported performance mode", "Error");
@@ -1340,15 +1346,13 @@ void Puzzle::UpdateShaders()
 
 bool Puzzle::LinkLightProgram()
 {
-    const int lights = deviceClass();
-    const char* fragment = lights == 3 ? "minesinglelight.frag" : lights == 4 ? "minemultiplelights.frag" : nullptr;
+    const char* fragment = lightFragmentFor(deviceClass());
     return fragment != nullptr && sharedLightProgram(fragment) != nullptr;
 }
 
 bool Puzzle::WarmLightProgram(engine::Texture2D* normalMap)
 {
-    const int lights = deviceClass();
-    const char* fragment = lights == 3 ? "minesinglelight.frag" : lights == 4 ? "minemultiplelights.frag" : nullptr;
+    const char* fragment = lightFragmentFor(deviceClass());
     engine::Director* director = engine::Director::getInstance();
     if (fragment == nullptr || normalMap == nullptr || director == nullptr || director->getRenderer() == nullptr)
         return false;
