@@ -4,6 +4,7 @@
 #include "base/AutoreleasePoolManager.h"
 #include "platform/Application.h"
 #include "platform/HeapTrimmer.h"
+#include "textures/HeldTextureStorage.h"
 
 #include <cstdlib>
 
@@ -22,6 +23,7 @@ void DisplayLinkDirector::mainLoop()
 
     drawScene();
     AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    HeldTextureStorage::frameDone();
     // The allocator keeps what was freed for later use, and the process would stay as large as
     // the largest scene and popup it has shown.
     _heapTrimmer.frameDone(_sceneLeft);

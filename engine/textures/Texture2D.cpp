@@ -6,6 +6,7 @@
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
+#include "textures/HeldTextureStorage.h"
 #include "textures/Image.h"
 #include "textures/TextureUploads.h"
 
@@ -49,7 +50,14 @@ Texture2D::~Texture2D()
 {
     safeRelease(_shaderProgram);
     if (_name != 0 && GL::isCurrentContext(_glContext))
-        GL::deleteTexture(_name);
+        deleteName();
+}
+
+void Texture2D::deleteName()
+{
+    if (_pixelFormat == PixelFormat::RGBA8888)
+        HeldTextureStorage::deleting(_name, _pixelsWide, _pixelsHigh);
+    GL::deleteTexture(_name);
 }
 
 std::string Texture2D::getDescription() const
@@ -73,7 +81,7 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, Pixel
     if (_name != 0)
     {
         if (GL::isCurrentContext(_glContext))
-            GL::deleteTexture(_name);
+            deleteName();
         _name = 0;
     }
     if (mipmapsNum < 1 || mipmaps == nullptr || pixelsWide <= 0 || pixelsHigh <= 0)
@@ -226,7 +234,7 @@ bool Texture2D::initWithStorage(GLuint name, Image* image, PixelFormat storageFo
     if (name == 0 || image == nullptr || getPixelFormatInfoMap().count(storageFormat) == 0)
         return false;
     if (_name != 0 && GL::isCurrentContext(_glContext))
-        GL::deleteTexture(_name);
+        deleteName();
     _name = name;
     _glContext = GL::currentContextSerial();
     GL::bindTexture2D(_name);

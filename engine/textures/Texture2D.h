@@ -147,6 +147,7 @@ public:
 
 private:
     void setTexParameters(bool antiAlias);
+    void deleteName();
     void takePremultipliedStateOf(Image* image);
     bool initWithTextPixels(const Data& pixels, int width, int height, bool premultiplied);
 

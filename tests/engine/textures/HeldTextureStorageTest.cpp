@@ -1,0 +1,124 @@
+#include "textures/HeldTextureStorage.h"
+
+#include "platform/HeapPolicy.h"
+#include "renderer/GLStateCache.h"
+#include "support/GLContext.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using testsupport::Pixel;
+
+namespace {
+
+long residentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+GLuint filledTexture(int size, unsigned char value)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    GL::bindTexture2D(name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const std::vector<unsigned char> texels(static_cast<std::size_t>(size) * size * 4, value);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    return name;
+}
+
+GLuint texturingProgram()
+{
+    const char* vertex = "attribute vec2 p; varying vec2 t; void main() { t = p * 0.5 + 0.5; gl_Position = vec4(p, 0, 1); }";
+    const char* fragment =
+        "precision mediump float; varying vec2 t; uniform sampler2D s; void main() { gl_FragColor = texture2D(s, t); }";
+    const GLuint program = glCreateProgram();
+    for (const auto& [type, source] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}})
+    {
+        const GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glBindAttribLocation(program, 0, "p");
+    glLinkProgram(program);
+    return program;
+}
+
+void drawWith(GLuint texture)
+{
+    static const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    GL::bindTexture2D(texture);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
+    glEnableVertexAttribArray(0);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+} // namespace
+
+// A frame that sends its draws in several batches leaves the driver holding the sheets it sampled.
+TEST(HeldTextureStorageTest, ADeletedSheetLeavesTheProcessAfterTheFrameAndTheOthersDrawAsBefore)
+{
+    HeapPolicy::apply();
+    testsupport::GLContext context(64, 64);
+    ASSERT_TRUE(context.isValid()) << context.error();
+    GL::invalidateStateCache();
+    HeldTextureStorage::frameDone(); // what earlier tests' textures left
+    const GLuint program = texturingProgram();
+    glUseProgram(program);
+    constexpr int SHEET = 2048;
+    constexpr long SHEET_KIB = SHEET * SHEET * 4 / 1024;
+
+    const GLuint small = filledTexture(512, 0x80);
+    // The driver's own first costs (the compiled program, its batches) before the count starts.
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        drawWith(small);
+        glFlush();
+    }
+    glFinish();
+    const long before = residentKiB();
+    const GLuint gone = filledTexture(SHEET, 0x40);
+    const GLuint kept = filledTexture(SHEET, 0xc0);
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        drawWith(gone);
+        glFlush();
+        drawWith(kept);
+        glFlush();
+        drawWith(small);
+    }
+    glFinish();
+
+    HeldTextureStorage::deleting(small, 512, 512);
+    EXPECT_EQ(HeldTextureStorage::pending(), 0u) << "a small texture goes as it always did";
+    HeldTextureStorage::deleting(gone, SHEET, SHEET);
+    GL::deleteTexture(gone);
+    EXPECT_EQ(HeldTextureStorage::pending(), 1u);
+    HeldTextureStorage::frameDone();
+    EXPECT_EQ(HeldTextureStorage::pending(), 0u);
+    EXPECT_LT(residentKiB() - before, SHEET_KIB + SHEET_KIB / 2) << "the deleted sheet is still resident";
+
+    context.clear(0, 0, 0, 1);
+    drawWith(kept);
+    EXPECT_EQ(context.readPixel(10, 50), (Pixel{0xc0, 0xc0, 0xc0, 0xc0}));
+    const GLuint next = filledTexture(SHEET, 0x20);
+    drawWith(next);
+    EXPECT_EQ(context.readPixel(50, 10), (Pixel{0x20, 0x20, 0x20, 0x20}));
+    EXPECT_EQ(HeldTextureStorage::frameDone(), 0u) << "nothing marked, nothing looked for";
+
+    for (const GLuint name : {kept, small, next})
+        GL::deleteTexture(name);
+    glDeleteProgram(program);
+    GL::invalidateStateCache();
+}
