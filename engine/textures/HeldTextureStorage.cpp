@@ -113,10 +113,20 @@ std::size_t HeldTextureStorage::giveBack(std::uintptr_t begin, std::uintptr_t en
     std::vector<unsigned char> resident((end - begin + page - 1) / page);
     if (::mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()) != 0)
         return 0;
+    // A marked texture's rows were all written, so its pages are all resident: only the start of
+    // a run of resident pages as long as the shortest is looked at.
+    std::size_t shortest = SIZE_MAX;
+    for (const Marked& marked : _marked)
+        shortest = std::min(shortest, marked.rowBytes * static_cast<std::size_t>(marked.height - 1) / page + 1);
     std::vector<std::uintptr_t> pages;
-    for (std::uintptr_t at = begin; at < end; at += page)
-        if ((resident[(at - begin) / page] & 1) != 0)
-            pages.push_back(at);
+    std::size_t run = 0;
+    for (std::size_t i = resident.size(); i-- > 0;)
+    {
+        run = (resident[i] & 1) != 0 ? run + 1 : 0;
+        if (run >= shortest)
+            pages.push_back(begin + i * page);
+    }
+    std::reverse(pages.begin(), pages.end());
     // Other threads map and unmap blocks meanwhile: memory is read through the kernel, which
     // reports a page gone instead of faulting.
     const auto read = [](std::uintptr_t from, void* into, std::size_t bytes) {
