@@ -6,6 +6,13 @@
 
 namespace engine {
 
+bool HeapPolicy::_applied = false;
+
+bool HeapPolicy::applied()
+{
+    return _applied;
+}
+
 void HeapPolicy::apply()
 {
 #if defined(__GLIBC__)
@@ -18,6 +25,7 @@ void HeapPolicy::apply()
     // next. What a scene leaves behind is given back when the scene goes (the director trims).
     ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(KEPT_FREE_TOP));
     ::mallopt(M_ARENA_MAX, 2);
+    _applied = true;
 #endif
 }
 

@@ -16,6 +16,12 @@ public:
     static constexpr std::size_t KEPT_FREE_TOP = 32 * 1024 * 1024;
 
     static void apply();
+    // Whether large blocks are sure to have mappings of their own: only then is a freed one's
+    // address never reused by the heap.
+    static bool applied();
+
+private:
+    static bool _applied;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "textures/HeldTextureStorage.h"
 
+#include "platform/HeapPolicy.h"
 #include "renderer/GLStateCache.h"
 
 #include <algorithm>
@@ -23,7 +24,10 @@ bool HeldTextureStorage::applies()
 {
 #if defined(__linux__)
     // Elsewhere the storage is the GPU's, and what the process holds of a texture is the driver's
-    // own staging, which must not be touched.
+    // own staging, which must not be touched. Without the heap policy a freed sheet's block may be
+    // handed out again with its markers still in it, and its new owner's pages would go.
+    if (!HeapPolicy::applied())
+        return false;
     static const bool software = [] {
         const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         return renderer != nullptr && std::strstr(renderer, "llvmpipe") != nullptr;
