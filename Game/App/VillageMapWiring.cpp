@@ -51,14 +51,15 @@ void VillageMapWiring::Connect()
         return village != nullptr && village->IsVillageOnKingdomMap();
     }});
 
-    // A building the running village has no spot for cannot be bought there.
+    // A building the running village has no free spot for cannot be built there now: with every
+    // spot taken it would count as buildable for ever, and the village would never run out.
     VillageDefinition::sVillageSceneVeto = [](const EntityDefinition* entity) {
         engine::Director* director = engine::Director::getInstance();
         auto* scene = director != nullptr ? dynamic_cast<VillageScene*>(director->getRunningScene()) : nullptr;
         if (scene == nullptr || scene->mpMapNode == nullptr || entity == nullptr ||
             entity->GetEntityType() != EntityType::ENTITY_BUILDING)
             return false;
-        return scene->mmSlotsByType.count(entity->miSecondId) == 0;
+        return !scene->HasSpotFor(entity);
     };
 
     // Every exit of a village goes through its one leaving operation.

@@ -146,6 +146,8 @@ public:
     bool IsSlotEligible(MapSlotDefinition* slot, const EntityDefinition* entity, int kind);
     std::vector<MapSlotDefinition*> GetEligibleSlots(const EntityDefinition* entity, int kind);
     bool CanBuildOnSlot(MapSlotDefinition* slot, const EntityDefinition* entity);
+    // Whether build mode would find a spot for `entity`: an empty one, or one to upgrade.
+    bool HasSpotFor(const EntityDefinition* entity);
     // The building that opens a spot for `entity` when every spot of its group is locked.
     const EntityDefinition* GetEntityUnlockingSpotFor(const EntityDefinition* entity);
     bool ShowSpotMarkers(const EntityDefinition* entity, int kind, bool fadeIn);

@@ -132,6 +132,15 @@ std::vector<MapSlotDefinition*> VillageScene::GetEligibleSlots(const EntityDefin
     return slots;
 }
 
+bool VillageScene::HasSpotFor(const EntityDefinition* entity)
+{
+    if (entity == nullptr)
+        return false;
+    const int kind = entity->mvBuildOn.empty() ? kKindBuild : kKindUpgrade;
+    const auto range = mmSlotsByType.equal_range(entity->miSecondId);
+    return std::any_of(range.first, range.second, [&](const auto& spot) { return IsSlotEligible(spot.second, entity, kind); });
+}
+
 MapSlotDefinition* VillageScene::FindSlotForEntity(const EntityDefinition* entity, int kind)
 {
     const std::vector<MapSlotDefinition*> slots = GetEligibleSlots(entity, kind);

@@ -364,6 +364,49 @@ TEST_F(VillageSceneTest, TheBuyCheckAsksTheRunningVillageForASpot)
     VillageDefinition::sVillageSceneVeto = nullptr;
 }
 
+// A village whose every spot holds a building has nothing more to build there, or it could never
+// run out of things to build; a building put up on another still has the spot of its base.
+TEST_F(VillageSceneTest, TheBuyCheckWantsASpotFreeOrOneToBuildOn)
+{
+    VillageMapWiring::Connect();
+    WriteFile("Villages/village_01.json", touchLayout());
+    const EntityDefinition* cottage = Config::GetInstance()->GetEntityDefinition(118);
+    const EntityDefinition* signpost = Config::GetInstance()->GetEntityDefinition(121);
+    ASSERT_NE(cottage, nullptr);
+    ASSERT_NE(signpost, nullptr);
+    ASSERT_EQ(signpost->mvBuildOn, std::vector<int>{169});
+    struct Case
+    {
+        const char* name;
+        const char* lastSlot;
+        bool cottageVetoed;
+        bool signpostVetoed;
+    };
+    const Case cases[] = {
+        {"the last spot empty", "", false, true},
+        {"the last spot holds a well", R"({"SlotID": 4, "BuildingHistory": [120], "Colors": [0, 0, 0, 0, 0, 0]})", true, true},
+        {"the last spot holds the small sign", R"({"SlotID": 4, "BuildingHistory": [169], "Colors": [0, 0, 0, 0, 0, 0]})",
+         true, false},
+    };
+    for (const Case& c : cases)
+    {
+        WriteEntry(1, std::string(R"({"VillageInfo": {"ID": 1, "Slots": [
+            {"SlotID": 1, "BuildingHistory": [3], "Colors": [0, 0, 0, 0, 0, 0]},
+            {"SlotID": 2, "BuildingHistory": [3], "Colors": [0, 0, 0, 0, 0, 0]},
+            {"SlotID": 3, "BuildingHistory": [121], "Colors": [0, 0, 0, 0, 0, 0]})") +
+                          (*c.lastSlot != '\0' ? std::string(", ") + c.lastSlot : std::string()) + "]}}");
+        VillageScene* scene = CreateScene(1);
+        ASSERT_NE(scene, nullptr) << c.name;
+        support::startScene(scene);
+        mDriver->step(3);
+        ASSERT_EQ(engine::Director::getInstance()->getRunningScene(), scene) << c.name;
+        ASSERT_TRUE(VillageDefinition::sVillageSceneVeto);
+        EXPECT_EQ(VillageDefinition::sVillageSceneVeto(cottage), c.cottageVetoed) << c.name;
+        EXPECT_EQ(VillageDefinition::sVillageSceneVeto(signpost), c.signpostVetoed) << c.name;
+    }
+    VillageDefinition::sVillageSceneVeto = nullptr;
+}
+
 } // namespace
 
 namespace {

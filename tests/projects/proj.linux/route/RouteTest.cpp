@@ -4953,6 +4953,43 @@ std::vector<Step> workshopLessons()
     return steps;
 }
 
+engine::Node* shopCloseButton();
+
+constexpr int kRouteDynamite = 1002;
+constexpr int kRouteUndo = 1039;
+
+// Every spot of the village holds a building by now: a baker and two tools are all the shop has
+// left, and once they are bought the lesson for a village with nothing to build sends the player
+// to the fields.
+std::vector<Step> nothingLeftToBuild()
+{
+    const auto workers = [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetWorkersButton(); }); };
+    const auto tools = [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetToolsButton(); }); };
+    std::vector<Step> steps = {
+        step("village, the shop's workers for the baker", workers),
+        step("shop, the baker", [] { return shopCard(kShopModeWorkers, kRouteBaker); }),
+        step("shop, the baker for coins", [] { return shopCoinButton(kShopModeWorkers, kRouteBaker); }),
+        villageStep("the baker hired"),
+        step("village, the shop's tools", tools),
+        step("shop, the dynamite", [] { return shopCard(kShopModeTools, kRouteDynamite); }),
+        step("shop, the dynamite for runes", [] { return shopCoinButton(kShopModeTools, kRouteDynamite); }),
+        step("shop, the undo", [] { return shopCard(kShopModeTools, kRouteUndo); }),
+        step("shop, the undo for runes", [] { return shopCoinButton(kShopModeTools, kRouteUndo); }),
+        step("shop, closed with nothing left to buy", [] { return shopCloseButton(); }),
+        lesson(step("nothing left to build, the lesson's finger on the fields entrance",
+                    [] { return pointedEntrance(kRouteFarmIcon); })),
+        lesson(step("farm entry, in after the last lesson",
+                    [] { return topPopupOf<EnterFieldPopup>() ? topPopupOf<EnterFieldPopup>()->GetMoneyButton() : nullptr; })),
+        // Leaving the village ends the lesson.
+        step("farm board after the last lesson", [] { return waitingBoard(); }, nothing),
+    };
+    steps.back().note = [] {
+        const TutorialManager* lessons = TutorialManager::GetInstance();
+        return "lesson 4 played " + std::to_string(lessons != nullptr ? lessons->GetPlaysCount(4) : -1);
+    };
+    return steps;
+}
+
 std::vector<Step> lessonsStart()
 {
     // The start as the first route plays it, up to its way to the farm.
@@ -4991,6 +5028,7 @@ std::vector<Step> lessonsStart()
     append(steps, mineRunesLesson());
     append(steps, fieldRunesLesson());
     append(steps, workshopLessons());
+    append(steps, nothingLeftToBuild());
     // Each lesson's line names the lesson that runs as its dialog or finger shows.
     const std::set<std::string> lessonSteps = {
         "first village, the well the finger points at",
