@@ -14,6 +14,7 @@
 #include "director/Director.h"
 #include "platform/Clock.h"
 #include "textures/TextureCache.h"
+#include "scene/ClippingNode.h"
 #include "scene/LayerColor.h"
 #include "scene/Sprite.h"
 
@@ -47,6 +48,12 @@ bool SplashScreenScene::init()
     mpLogo = logo;
     addChild(logo);
     logo->setPosition(engine::Vec2(size.width / 2.0f, size.height / 2.0f));
+    // The menu's buttons are clipped by a coloured layer: a software driver builds the clip's
+    // stencil states at their first draw, which would land in the menu's first frame. Here they
+    // are built under the logo, where nothing shows: every fragment of a clip's stencil fails.
+    if (engine::LayerColor* stencil = engine::LayerColor::create(engine::Color4B(255, 0, 0, 150), 1.0f, 1.0f))
+        if (engine::ClippingNode* clip = engine::ClippingNode::create(stencil))
+            addChild(clip, 1);
     return true;
 }
 

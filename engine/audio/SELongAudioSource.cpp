@@ -4,15 +4,49 @@
 #include "audio/SELongAudioSourceDelegate.h"
 #include "audio/SEUtilities.h"
 #include "base/Log.h"
+#include "base/Scheduler.h"
+#include "director/Director.h"
+#include "platform/Clock.h"
+
+#include <chrono>
+#include <utility>
 
 namespace engine {
 
+namespace {
+
+const char kSettleKey[] = "SELongAudioSource.settle";
+
+Scheduler* mainScheduler()
+{
+    Director* director = Director::getInstance();
+    return director != nullptr ? director->getScheduler() : nullptr;
+}
+
+} // namespace
+
+bool SELongAudioSource::s_loadsInBackground = true;
+
+void SELongAudioSource::setLoadsInBackground(bool inBackground)
+{
+    s_loadsInBackground = inBackground;
+}
+
 SELongAudioSource::~SELongAudioSource()
 {
+    stopPolling();
+    if (_loading.valid())
+        _loading.wait();
     // The streaming thread may be about to report the end; it must not reach a dying channel.
     if (_player)
         _player->setDelegate(nullptr);
     _player.reset();
+}
+
+AudioPlayer* SELongAudioSource::audioSourcePlayer() const
+{
+    const_cast<SELongAudioSource*>(this)->settle(true);
+    return _player.get();
 }
 
 void SELongAudioSource::load(const std::string& path)
@@ -24,20 +58,31 @@ void SELongAudioSource::load(const std::string& path)
     }
     else
     {
+        // A file asked for just before is not wanted any more.
+        settle(true);
         _player.reset();
         _filePath = path;
-        std::string error;
-        _player = AudioPlayer::createWithContentsOfFile(SEUtilities::fullPathFromRelativePath(path), &error);
-        if (_player)
+        _playWanted = false;
+        const std::string fullPath = SEUtilities::fullPathFromRelativePath(path);
+        auto open = [fullPath]() {
+            Loaded loaded;
+            loaded.player = AudioPlayer::createWithContentsOfFile(fullPath, &loaded.error);
+            if (loaded.player)
+                loaded.player->prepareToPlay();
+            return loaded;
+        };
+        // Opening probes the file's format and decodes the first blocks: a part of a frame.
+        Scheduler* scheduler = s_loadsInBackground ? mainScheduler() : nullptr;
+        if (scheduler == nullptr)
         {
-            _player->prepareToPlay();
-            _player->setDelegate(this);
-            if (_delegate != nullptr)
-                _delegate->seAudioSourceFileDidChange(this);
+            Loaded loaded = open();
+            adopt(std::move(loaded.player), loaded.error);
         }
         else
         {
-            log("SELongAudioSource: %s", error.c_str());
+            _loading = std::async(std::launch::async, std::move(open));
+            _polling = true;
+            scheduler->scheduleFrameUpdate([this](float) { settle(Clock::isVirtual()); }, this, 0, false);
         }
     }
     if (_player)
@@ -46,6 +91,46 @@ void SELongAudioSource::load(const std::string& path)
         _player->setNumberOfLoops(_numberOfLoops);
     }
     _state = kStateLoaded;
+}
+
+void SELongAudioSource::settle(bool wait)
+{
+    if (!_loading.valid())
+        return;
+    if (!wait && _loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    Loaded loaded = _loading.get();
+    stopPolling();
+    adopt(std::move(loaded.player), loaded.error);
+    if (!_player)
+        return;
+    _player->setVolume(_mute ? 0.0f : _volume);
+    _player->setNumberOfLoops(_numberOfLoops);
+    if (_playWanted && _enabled)
+        _player->play();
+    _playWanted = false;
+}
+
+void SELongAudioSource::adopt(std::unique_ptr<AudioPlayer> player, const std::string& error)
+{
+    _player = std::move(player);
+    if (!_player)
+    {
+        log("SELongAudioSource: %s", error.c_str());
+        return;
+    }
+    _player->setDelegate(this);
+    if (_delegate != nullptr)
+        _delegate->seAudioSourceFileDidChange(this);
+}
+
+void SELongAudioSource::stopPolling()
+{
+    if (!_polling)
+        return;
+    _polling = false;
+    if (Scheduler* scheduler = mainScheduler())
+        scheduler->unscheduleFrameUpdate(this);
 }
 
 void SELongAudioSource::play()
@@ -57,12 +142,15 @@ void SELongAudioSource::play()
     _stopped = false;
     if (_player)
         _player->play();
+    else if (_loading.valid())
+        _playWanted = true;
 }
 
 void SELongAudioSource::stop()
 {
     _paused = false;
     _stopped = true;
+    _playWanted = false;
     if (_player)
         _player->stop();
 }
@@ -70,6 +158,7 @@ void SELongAudioSource::stop()
 void SELongAudioSource::pause()
 {
     _paused = true;
+    _playWanted = false;
     if (_player)
         _player->pause();
 }
@@ -83,6 +172,10 @@ void SELongAudioSource::rewind()
         if (_enabled)
             _player->play();
     }
+    else if (_loading.valid() && _enabled)
+    {
+        _playWanted = true; // a player still loading starts at the beginning
+    }
     _stopped = false;
 }
 
@@ -93,11 +186,17 @@ void SELongAudioSource::resume()
     _paused = false;
     if (_player)
         _player->play();
+    else if (_loading.valid() && _enabled)
+        _playWanted = true;
 }
 
 bool SELongAudioSource::isPlaying() const
 {
-    return _state != kStateInitial && _player && _player->isPlaying();
+    if (_state == kStateInitial)
+        return false;
+    if (!_player)
+        return _loading.valid() && _playWanted;
+    return _player->isPlaying();
 }
 
 void SELongAudioSource::setVolume(float volume)

@@ -4,6 +4,7 @@
 #include "audio/SEAudioInterruptProtocol.h"
 #include "base/Ref.h"
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,9 @@ class SELongAudioSourceDelegate;
 
 // One music channel: a file played by its own audio player. A file that cannot be opened
 // leaves the channel without a player; the calls on it then do nothing and report nothing.
+// The player opens and decodes its first blocks on a thread of its own, taken in at the next
+// frame (waited for there under the virtual clock, so that counted frames stay the same); what
+// the channel is told meanwhile is kept and applied then.
 class SELongAudioSource : public Ref, public SEAudioInterruptProtocol, public AudioPlayerDelegate
 {
 public:
@@ -46,7 +50,8 @@ public:
     // Disabling stops the channel and sets it back to the start, silent.
     void setEnabled(bool enabled) override;
 
-    AudioPlayer* audioSourcePlayer() const { return _player.get(); }
+    // Waits for a player still loading.
+    AudioPlayer* audioSourcePlayer() const;
     const std::string& audioSourceFilePath() const { return _filePath; }
     SELongAudioSourceDelegate* delegate() const { return _delegate; }
     // Not retained.
@@ -62,12 +67,31 @@ public:
     double systemPauseLocation() const { return _systemPauseLocation; }
     void setSystemPauseLocation(double seconds) { _systemPauseLocation = seconds; }
 
+    // For loads afterwards; on by default. Off, a load opens the file at once.
+    static void setLoadsInBackground(bool inBackground);
+    // Takes in a player that has loaded; with `wait`, waits for one still loading.
+    void settle(bool wait);
+
     void audioPlayerDidFinishPlaying(AudioPlayer* player, bool successfully) override;
     void audioPlayerBeginInterruption(AudioPlayer* player) override;
     void audioPlayerEndInterruption(AudioPlayer* player) override;
 
 private:
+    void adopt(std::unique_ptr<AudioPlayer> player, const std::string& error);
+    void stopPolling();
+
+    static bool s_loadsInBackground;
+
     std::unique_ptr<AudioPlayer> _player;
+    struct Loaded
+    {
+        std::unique_ptr<AudioPlayer> player;
+        std::string error;
+    };
+    std::future<Loaded> _loading;
+    // Asked for while loading: whether it plays once it is in.
+    bool _playWanted = false;
+    bool _polling = false;
     std::string _filePath;
     long _numberOfLoops = 0;
     float _volume = 1.0f;

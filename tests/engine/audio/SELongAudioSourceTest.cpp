@@ -3,6 +3,10 @@
 #include "AudioFixtures.h"
 #include "audio/SELongAudioSourceDelegate.h"
 #include "audio/SESoundEngine.h"
+#include "base/Scheduler.h"
+#include "director/Director.h"
+#include "platform/Clock.h"
+#include "support/DirectorView.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +63,7 @@ protected:
     SESoundEngine* _engine = nullptr;
     SELongAudioSource* _channel = nullptr;
     FinishCounter _counter;
+    testsupport::TempDir _dir;
 };
 
 TEST_F(SELongAudioSourceTest, PlaysThroughOnceAndReportsTheEndOnce)
@@ -200,6 +205,97 @@ TEST_F(SELongAudioSourceTest, FileThatCannotBeOpenedLeavesASilentChannel)
     _channel->play();
     _channel->rewind();
     EXPECT_FALSE(_channel->isPlaying());
+    EXPECT_EQ(_counter.changed, 0);
+}
+
+// With a director the file opens on a thread of its own and comes in at the next frame, which
+// waits for it under the virtual clock.
+class SELongAudioSourceInBackgroundTest : public SELongAudioSourceTest
+{
+protected:
+    void SetUp() override
+    {
+        SELongAudioSourceTest::SetUp();
+        _view = support::openDirectorView(16, 16);
+        ASSERT_NE(_view, nullptr);
+        Clock::setSource([](ClockTime* out) {
+            *out = ClockTime{};
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        Clock::setSource({});
+        // The channel goes before the director whose scheduler polls for it.
+        _channel->release();
+        _channel = new SELongAudioSource();
+        support::closeDirectorView(_view);
+        SELongAudioSourceTest::TearDown();
+    }
+    void frame() { Director::getInstance()->getScheduler()->update(1.0f / 60.0f); }
+
+    ENEAGLView* _view = nullptr;
+};
+
+TEST_F(SELongAudioSourceInBackgroundTest, WhatTheChannelIsToldWhileLoadingHoldsOnceItComesIn)
+{
+    _channel->load(audiotest::aacTone());
+    _channel->setNumberOfLoops(-1);
+    _channel->play();
+    EXPECT_TRUE(_channel->isPlaying());
+    EXPECT_EQ(_counter.changed, 0);
+
+    frame();
+    EXPECT_EQ(_counter.changed, 1);
+    AudioPlayer* player = _channel->audioSourcePlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(player->numberOfLoops(), -1);
+    advance(0.2);
+    EXPECT_GT(audiotest::heardPeak(), 1500);
+}
+
+TEST_F(SELongAudioSourceInBackgroundTest, StoppedOrMutedWhileLoadingItComesInSilent)
+{
+    for (const bool mute : {false, true})
+    {
+        SCOPED_TRACE(mute ? "muted" : "stopped");
+        _channel->load(mute ? audiotest::aacTone() : audiotest::writeWav(_dir, "tone.wav", 2, 16, 44100, 44100));
+        _channel->play();
+        if (mute)
+            _channel->setMute(true);
+        else
+            _channel->stop();
+        EXPECT_EQ(_channel->isPlaying(), mute);
+        frame();
+        ASSERT_NE(_channel->audioSourcePlayer(), nullptr);
+        EXPECT_EQ(_channel->audioSourcePlayer()->isPlaying(), mute);
+        advance(0.2);
+        EXPECT_LE(audiotest::heardPeak(), audiotest::kSilence);
+    }
+}
+
+TEST_F(SELongAudioSourceInBackgroundTest, ASecondFileAskedForBeforeTheFirstArrivesIsTheOneThatPlays)
+{
+    const std::string first = audiotest::writeWav(_dir, "first.wav", 2, 16, 44100, 44100);
+    _channel->load(first);
+    _channel->play();
+    _channel->load(audiotest::aacTone());
+    _channel->play();
+    frame();
+    EXPECT_EQ(_channel->audioSourceFilePath(), audiotest::aacTone());
+    ASSERT_NE(_channel->audioSourcePlayer(), nullptr);
+    EXPECT_TRUE(_channel->isPlaying());
+    EXPECT_NEAR(_channel->audioSourcePlayer()->duration(), 1.045, 0.03);
+}
+
+TEST_F(SELongAudioSourceInBackgroundTest, FileThatCannotBeOpenedLeavesASilentChannelAtTheNextFrame)
+{
+    _channel->load(_dir.write("broken.aac", "nothing to hear"));
+    _channel->play();
+    frame();
+    EXPECT_FALSE(_channel->isPlaying());
+    EXPECT_EQ(_channel->audioSourcePlayer(), nullptr);
     EXPECT_EQ(_counter.changed, 0);
 }
 
