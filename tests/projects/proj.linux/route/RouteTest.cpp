@@ -1605,31 +1605,37 @@ std::string kingdomKept()
     return kept.str();
 }
 
-// The kingdom map as the end of village 1 brings the player to it. The play-through keeps the
-// save's files the game wrote on the way (`keep`); a start from them writes what it loaded.
-// The kingdom map standing idle, where the save's files are kept into the folder `stage` names
-// (`keep`), or what a start from them loaded is written there.
+// Where a play-through stands still (`find`): the save's files the game wrote on the way are
+// kept into the folder `stage` names (`keep`), or what a start from them loaded is written there.
+Step savedWhere(std::string name, std::function<engine::Node*()> find, std::string& (*stage)(), bool keep,
+                std::string (*kept)())
+{
+    return step(std::move(name), std::move(find),
+                [stage, keep, kept](engine::Node*) {
+                    const std::string& folder = stage();
+                    if (!keep)
+                    {
+                        std::ofstream(folder + "/loaded.txt") << kept();
+                        return;
+                    }
+                    CloudSaveManager* saves = CloudSaveManager::GetInstance();
+                    saves->finishBackgroundWrites();
+                    ::mkdir(folder.c_str(), 0755);
+                    for (const std::string& name : saveFilesIn(saves->getDocumentsPath()))
+                        copyWhole(saves->getDocumentsPath() + name, folder + "/" + name);
+                    std::ofstream(folder + "/kept.txt") << kept();
+                    engine::ClockTime now;
+                    engine::Clock::now(&now);
+                    std::ofstream(folder + "/clock.txt") << now.seconds << '\n';
+                },
+                1800);
+}
+
+// The kingdom map standing idle, with its save kept or loaded as `savedWhere` does.
 Step mapWithASave(std::string name, std::string& (*stage)(), bool keep, std::string (*kept)())
 {
-    return onMap(step(std::move(name), [] { return static_cast<engine::Node*>(kingdomScene()); },
-                      [stage, keep, kept](engine::Node*) {
-                          const std::string& folder = stage();
-                          if (!keep)
-                          {
-                              std::ofstream(folder + "/loaded.txt") << kept();
-                              return;
-                          }
-                          CloudSaveManager* saves = CloudSaveManager::GetInstance();
-                          saves->finishBackgroundWrites();
-                          ::mkdir(folder.c_str(), 0755);
-                          for (const std::string& name : saveFilesIn(saves->getDocumentsPath()))
-                              copyWhole(saves->getDocumentsPath() + name, folder + "/" + name);
-                          std::ofstream(folder + "/kept.txt") << kept();
-                          engine::ClockTime now;
-                          engine::Clock::now(&now);
-                          std::ofstream(folder + "/clock.txt") << now.seconds << '\n';
-                      },
-                      1800));
+    return onMap(savedWhere(std::move(name), [] { return static_cast<engine::Node*>(kingdomScene()); }, stage, keep,
+                            kept));
 }
 
 Step firstVillageOnTheMap(bool keep)
@@ -6683,6 +6689,47 @@ TEST(RouteTest, VillageTwosFriendsIconLeaderboardCoatOfArmsAndReminderBringTheir
 
 // ---- Village 5: the road past village 4, its trade port, its watchtower and its harbour ----
 
+// Village 5 as its route leaves it, after the second voyage: kept for the route that plays it on.
+const KeptSave kFifthVillageEndKept{
+    KV2_SOURCE_DIR "/tests/projects/proj.linux/route/fifth-village-end-save",
+    "KV2_ROUTE_UPDATE=1 tests/test_projects_proj.linux_route "
+    "--gtest_filter=RouteTest.PastVillageFourTheCaravanBoardLeadsToVillageFiveWhoseTradePortAndWatchtowerBringTheirLessons"
+    " makes it anew",
+    "in village 5 after its second voyage"};
+
+std::string& fifthVillageEndStage()
+{
+    static std::string folder;
+    return folder;
+}
+
+// What a start in village 5 relies on: the kingdom as past village 4, and village 5's stock and
+// story.
+std::string fifthVillageEndKept()
+{
+    std::ostringstream kept;
+    kept << laterKingdomKept();
+    if (VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(5))
+    {
+        kept << "village 5 stock";
+        for (const auto& [resource, quantity] : village->GetResources())
+            kept << ' ' << resource << ':' << quantity;
+        kept << '\n';
+    }
+    kept << storyNote(5) << '\n';
+    return kept.str();
+}
+
+// Village 5 running, whatever greets the player over it yet.
+engine::Node* fifthVillageRunning()
+{
+    auto* village = dynamic_cast<VillageScene*>(RouteDriver::runningScene());
+    return village != nullptr && village->GetVillageDefinition() != nullptr &&
+                   village->GetVillageDefinition()->GetId() == 5
+               ? village
+               : nullptr;
+}
+
 constexpr int kRouteTradePort = 505;
 constexpr int kRouteWatchtower = 95;
 constexpr int kRouteTradeOffersDialog = 173;
@@ -6892,9 +6939,14 @@ TEST(RouteTest, PastVillageFourTheCaravanBoardLeadsToVillageFiveWhoseTradePortAn
     ::mkdir(data.c_str(), 0755);
     const std::string pictures = galleryFolder("fifth-village");
     const FirstVillageSave save(data, root.file("fifth-village-save"), kFifthVillageKept, fifthVillageStage);
-    const AppRun run = runApplicationAt(save.resumedAt(), data, pictures, fifthVillageStart(), true);
+    fifthVillageEndStage() = root.file("fifth-village-end-save");
+    std::vector<Step> steps = fifthVillageStart();
+    steps.push_back(savedWhere("village 5 after the second voyage, its save kept", fifthVillageRunning,
+                               fifthVillageEndStage, true, fifthVillageEndKept));
+    const AppRun run = runApplicationAt(save.resumedAt(), data, pictures, std::move(steps), true);
     const std::string loadProblem = save.loadProblem();
     ASSERT_TRUE(loadProblem.empty()) << loadProblem;
+    keepSave(fifthVillageEndStage(), kFifthVillageEndKept);
     EXPECT_EQ(run.status, 0) << run.transcript;
     for (const std::string& problem : problems(run.transcript))
         ADD_FAILURE() << problem;
