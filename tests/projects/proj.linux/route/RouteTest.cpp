@@ -98,6 +98,7 @@
 #include "Shop/ConfirmationPopup.h"
 #include "Shop/MessageFromDevsPopup.h"
 #include "Shop/RateGamePopup.h"
+#include "Shop/StartEndGamePopup.h"
 #include "Shop/ShopPopup.h"
 #include "Shop/SharePopup.h"
 #include "Shop/SpecialOfferPopup.h"
@@ -1605,31 +1606,37 @@ std::string kingdomKept()
     return kept.str();
 }
 
-// The kingdom map as the end of village 1 brings the player to it. The play-through keeps the
-// save's files the game wrote on the way (`keep`); a start from them writes what it loaded.
-// The kingdom map standing idle, where the save's files are kept into the folder `stage` names
-// (`keep`), or what a start from them loaded is written there.
+// Where a play-through stands still (`find`): the save's files the game wrote on the way are
+// kept into the folder `stage` names (`keep`), or what a start from them loaded is written there.
+Step savedWhere(std::string name, std::function<engine::Node*()> find, std::string& (*stage)(), bool keep,
+                std::string (*kept)())
+{
+    return step(std::move(name), std::move(find),
+                [stage, keep, kept](engine::Node*) {
+                    const std::string& folder = stage();
+                    if (!keep)
+                    {
+                        std::ofstream(folder + "/loaded.txt") << kept();
+                        return;
+                    }
+                    CloudSaveManager* saves = CloudSaveManager::GetInstance();
+                    saves->finishBackgroundWrites();
+                    ::mkdir(folder.c_str(), 0755);
+                    for (const std::string& name : saveFilesIn(saves->getDocumentsPath()))
+                        copyWhole(saves->getDocumentsPath() + name, folder + "/" + name);
+                    std::ofstream(folder + "/kept.txt") << kept();
+                    engine::ClockTime now;
+                    engine::Clock::now(&now);
+                    std::ofstream(folder + "/clock.txt") << now.seconds << '\n';
+                },
+                1800);
+}
+
+// The kingdom map standing idle, with its save kept or loaded as `savedWhere` does.
 Step mapWithASave(std::string name, std::string& (*stage)(), bool keep, std::string (*kept)())
 {
-    return onMap(step(std::move(name), [] { return static_cast<engine::Node*>(kingdomScene()); },
-                      [stage, keep, kept](engine::Node*) {
-                          const std::string& folder = stage();
-                          if (!keep)
-                          {
-                              std::ofstream(folder + "/loaded.txt") << kept();
-                              return;
-                          }
-                          CloudSaveManager* saves = CloudSaveManager::GetInstance();
-                          saves->finishBackgroundWrites();
-                          ::mkdir(folder.c_str(), 0755);
-                          for (const std::string& name : saveFilesIn(saves->getDocumentsPath()))
-                              copyWhole(saves->getDocumentsPath() + name, folder + "/" + name);
-                          std::ofstream(folder + "/kept.txt") << kept();
-                          engine::ClockTime now;
-                          engine::Clock::now(&now);
-                          std::ofstream(folder + "/clock.txt") << now.seconds << '\n';
-                      },
-                      1800));
+    return onMap(savedWhere(std::move(name), [] { return static_cast<engine::Node*>(kingdomScene()); }, stage, keep,
+                            kept));
 }
 
 Step firstVillageOnTheMap(bool keep)
@@ -6721,6 +6728,47 @@ TEST(RouteTest, VillageTwosFriendsIconLeaderboardCoatOfArmsAndReminderBringTheir
 
 // ---- Village 5: the road past village 4, its trade port, its watchtower and its harbour ----
 
+// Village 5 as its route leaves it, after the second voyage: kept for the route that plays it on.
+const KeptSave kFifthVillageEndKept{
+    KV2_SOURCE_DIR "/tests/projects/proj.linux/route/fifth-village-end-save",
+    "KV2_ROUTE_UPDATE=1 tests/test_projects_proj.linux_route "
+    "--gtest_filter=RouteTest.PastVillageFourTheCaravanBoardLeadsToVillageFiveWhoseTradePortAndWatchtowerBringTheirLessons"
+    " makes it anew",
+    "in village 5 after its second voyage"};
+
+std::string& fifthVillageEndStage()
+{
+    static std::string folder;
+    return folder;
+}
+
+// What a start in village 5 relies on: the kingdom as past village 4, and village 5's stock and
+// story.
+std::string fifthVillageEndKept()
+{
+    std::ostringstream kept;
+    kept << laterKingdomKept();
+    if (VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(5))
+    {
+        kept << "village 5 stock";
+        for (const auto& [resource, quantity] : village->GetResources())
+            kept << ' ' << resource << ':' << quantity;
+        kept << '\n';
+    }
+    kept << storyNote(5) << '\n';
+    return kept.str();
+}
+
+// Village 5 running, whatever greets the player over it yet.
+engine::Node* fifthVillageRunning()
+{
+    auto* village = dynamic_cast<VillageScene*>(RouteDriver::runningScene());
+    return village != nullptr && village->GetVillageDefinition() != nullptr &&
+                   village->GetVillageDefinition()->GetId() == 5
+               ? village
+               : nullptr;
+}
+
 constexpr int kRouteTradePort = 505;
 constexpr int kRouteWatchtower = 95;
 constexpr int kRouteTradeOffersDialog = 173;
@@ -6930,9 +6978,14 @@ TEST(RouteTest, PastVillageFourTheCaravanBoardLeadsToVillageFiveWhoseTradePortAn
     ::mkdir(data.c_str(), 0755);
     const std::string pictures = galleryFolder("fifth-village");
     const FirstVillageSave save(data, root.file("fifth-village-save"), kFifthVillageKept, fifthVillageStage);
-    const AppRun run = runApplicationAt(save.resumedAt(), data, pictures, fifthVillageStart(), true);
+    fifthVillageEndStage() = root.file("fifth-village-end-save");
+    std::vector<Step> steps = fifthVillageStart();
+    steps.push_back(savedWhere("village 5 after the second voyage, its save kept", fifthVillageRunning,
+                               fifthVillageEndStage, true, fifthVillageEndKept));
+    const AppRun run = runApplicationAt(save.resumedAt(), data, pictures, std::move(steps), true);
     const std::string loadProblem = save.loadProblem();
     ASSERT_TRUE(loadProblem.empty()) << loadProblem;
+    keepSave(fifthVillageEndStage(), kFifthVillageEndKept);
     EXPECT_EQ(run.status, 0) << run.transcript;
     for (const std::string& problem : problems(run.transcript))
         ADD_FAILURE() << problem;
@@ -6949,6 +7002,115 @@ TEST(RouteTest, PastVillageFourTheCaravanBoardLeadsToVillageFiveWhoseTradePortAn
         EXPECT_NE(run.transcript.find(followed), std::string::npos) << followed << '\n' << run.transcript;
 
     const std::string expectedPath = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-fifth-village-transcript.txt";
+    if (std::getenv("KV2_ROUTE_UPDATE") != nullptr)
+    {
+        std::ofstream(expectedPath) << run.transcript;
+        return;
+    }
+    const std::string difference = firstDifference(testsupport::readFile(expectedPath), run.transcript);
+    EXPECT_TRUE(difference.empty()) << "the route played differently from " << expectedPath << " at " << difference
+                                    << "\n(KV2_ROUTE_UPDATE=1 rewrites it once the change is meant)\nplayed:\n"
+                                    << run.transcript;
+}
+
+
+// ---- Village 5 played to its end, and on toward village 7 ----
+
+constexpr int kRouteVillageSevenSpot = 7;
+constexpr int kRouteEndOfTaleLesson = 58;
+constexpr int kRouteEndOfTaleDialog = 223;
+
+// The mine entered through the cave for coins and played to its end.
+std::vector<Step> fifthVillageMine(const std::string& name)
+{
+    return {
+        step(name + ": the mine entrance's icon", [] { return entranceIcon(villageicons::kMineIconTag); }),
+        step(name + ": cave entry, in for coins", [] {
+            auto* cave = topPopupOf<EnterCavePopup>();
+            KVButton* pay = cave != nullptr && cave->getNumberOfRunningActions() == 0 ? cave->GetMoneyButton() : nullptr;
+            return pay != nullptr && pay->isEnabled() && RouteDriver::isShown(pay) ? pay : nullptr;
+        }),
+        boardPlayedThrough(name + " mine, chains until it ends"),
+        boardFinishedBack(name + " mine finished, back"),
+        laterVillageGreeted(name + " after the mine", 5),
+    };
+}
+
+// From village 5 after its second voyage: the mine played for the two manors' coins, the manor
+// that ends its story built, the caravan to the map and along the road to village 7, whose
+// manor ends the last village's story.
+std::vector<Step> fifthVillageEnd()
+{
+    std::vector<Step> steps = {
+        step("main menu again, play", [] { return startItem(); }),
+        waiving(savedWhere("village 5 from its save", fifthVillageRunning, fifthVillageEndStage, false,
+                           fifthVillageEndKept),
+                "overlap: SpecialOfferPopup", "the offer strikes its old price through on purpose"),
+        laterVillageGreeted("village 5, what greets the player", 5),
+    };
+    // The manor here and village 7's, whose townhall offers its manor at once, both for the mine's coins.
+    for (const char* which : {"village 5", "village 5 again", "village 5 a third time", "village 5 a fourth time"})
+        append(steps, fifthVillageMine(which));
+    append(steps, builtInLaterVillage("village 5", 5, "manor", kRouteManor));
+    append(steps, villageLeft("village 5", 5));
+    append(steps, caravanSent("village 7", kRouteVillageSevenSpot));
+    // The caravan parks just under the top bar, and the arrow over it reaches the level's star.
+    steps.push_back(waiving(obstacleReached("village 7's obstacle, its dialog read", kRouteVillageSevenSpot),
+                            "overlap: TutorialArrow", "the arrow points down at the caravan parked under the top bar "
+                                                      "and goes once the caravan moves on"));
+    steps.push_back(waiving(skipObstacle("village 7's obstacle, the caravan's popup, skip"), "overlap: TutorialArrow",
+                            "the arrow over the parked caravan, as on the obstacle's dialog"));
+    steps.push_back(paid("village 7's obstacle skipped for its price"));
+    append(steps, villageReached("village 7", 7));
+    steps.push_back(laterVillageGreeted("village 7, what greets the player", 7));
+    append(steps, builtInLaterVillage("village 7", 7, "manor", kRouteManor));
+    // The last village: no spot lies past it, so the village closes and the player stays in it,
+    // and leaves for the map by the top bar's back. Every village finished, the kingdom tells the
+    // end of the tale as it comes in.
+    std::vector<Step> left = villageLeft("village 7", 7);
+    left.pop_back();
+    left.push_back(laterVillageGreeted("village 7, closed", 7));
+    left.push_back(step("village 7, left for the map by the top bar's back", villageBackButton, {}, 1800));
+    left.push_back(onMap(lessonDialog("the kingdom after village 7: the end of the tale's lesson, read to its end",
+                                      kRouteEndOfTaleDialog, kRouteEndOfTaleLesson)));
+    left.push_back(onMap(step("the kingdom after village 7: the tale's panel, continue", [] {
+        auto* panel = topPopupOf<StartEndGamePopup>();
+        return panel != nullptr && panel->getNumberOfRunningActions() == 0 ? firstEnabledItem(panel->GetMenu()) : nullptr;
+    })));
+    append(steps, std::move(left));
+    return steps;
+}
+
+// Village 5's manor, bought with what its mine brought, ends its story; its caravan takes the
+// player to the map and on to village 7, whose manor ends the last story. Back on the map with
+// every village finished, the kingdom tells the end of the tale: its lesson's dialog and the
+// tale's panel.
+TEST(RouteTest, VillagesFiveAndSevenArePlayedToTheirEndsAndTheKingdomTellsTheEndOfTheTale)
+{
+    testsupport::TempDir root;
+    const std::string data = root.file("data");
+    ::mkdir(data.c_str(), 0755);
+    const std::string pictures = galleryFolder("fifth-village-end");
+    const FirstVillageSave save(data, root.file("fifth-village-end-save"), kFifthVillageEndKept, fifthVillageEndStage);
+    const AppRun run = runApplicationAt(save.resumedAt(), data, pictures, fifthVillageEnd(), true);
+    const std::string loadProblem = save.loadProblem();
+    ASSERT_TRUE(loadProblem.empty()) << loadProblem;
+    EXPECT_EQ(run.status, 0) << run.transcript;
+    for (const std::string& problem : problems(run.transcript))
+        ADD_FAILURE() << problem;
+    EXPECT_EQ(run.transcript.find("debug menu"), std::string::npos) << run.transcript;
+    for (const char* village : {"5", "7"})
+    {
+        const std::regex storyDone(std::string("village ") + village +
+                                   R"(: the manor stands \(\d+ times\) \[experience \d+, story\] \|)");
+        EXPECT_TRUE(std::regex_search(run.transcript, storyDone)) << village << '\n' << run.transcript;
+    }
+    EXPECT_NE(run.transcript.find("the kingdom after village 7: the end of the tale's lesson, read to its end (1 times) "
+                                  "[lesson 58, not played]"),
+              std::string::npos)
+        << run.transcript;
+
+    const std::string expectedPath = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-fifth-village-end-transcript.txt";
     if (std::getenv("KV2_ROUTE_UPDATE") != nullptr)
     {
         std::ofstream(expectedPath) << run.transcript;
