@@ -33,12 +33,14 @@
 #include "Progress/Profile.h"
 #include "Tutorial/TooltipsManager.h"
 #include "Tutorial/TutorialManager.h"
+#include "UI/AchievementDoneNotification.h"
 #include "UI/CustomShaderManager.h"
 #include "UI/KVScene.h"
 #include "UI/MessagePopupData.h"
 #include "UI/PNManager.h"
 #include "UI/ParticleTemplateCache.h"
 #include "UI/TermsPopupData.h"
+#include "UI/TopBar.h"
 
 #include "base/Log.h"
 #include "base/Macros.h"
@@ -547,6 +549,9 @@ void Loading::InitializeStaticConfig()
     AudioManager::GetInstance()->PrefetchSounds(kShortEffectFileBytes);
     // Longer, but played in the frame that builds a scene under the clouds.
     AudioManager::GetInstance()->PrefetchSound(TransitionDeferredLoad::kCloudSound);
+    // And those a chain's collection sets off: the notifications' fanfare and the top bar's count.
+    AudioManager::GetInstance()->PrefetchSound(AchievementDoneNotification::kShowSound);
+    AudioManager::GetInstance()->PrefetchSound(TopBar::kCountSound);
     engine::log("Loading::InitializeStaticConfig  time: %f", timer.seconds());
     sbStaticConfigInitialized = true;
 }

@@ -215,6 +215,10 @@ bool KVScene::init()
 void KVScene::onEnter()
 {
     engine::Scene::onEnter();
+    // Decoded while the transition plays, not in the frame that ends it.
+    AudioManager* audio = AudioManager::GetInstance();
+    if (audio != nullptr && GetSceneSoundId() != 0)
+        audio->PrefetchSound(GetSceneSoundId());
     runAction(engine::Sequence::create(engine::DelayTime::create(0.0f),
                                        engine::CallFunc::create([this] { PlaySceneMusic(); })));
 }

@@ -1111,7 +1111,7 @@ void TopBar::update(float dt)
     Profile* player = profile();
     if (!mbRefreshPending || miMode == 0 || player == nullptr)
     {
-        stopSound(42);
+        stopSound(kCountSound);
         return;
     }
     if (mpScene != nullptr && (mpScene->GetPopupOfType(1) != nullptr || mpScene->GetPopupOfType(17) != nullptr))
@@ -1137,7 +1137,7 @@ void TopBar::update(float dt)
     const int answer = hooks().advanceExperience ? hooks().advanceExperience(step) : player->ProcessExperiencePool(step);
     if (answer == 3)
     {
-        stopSound(42);
+        stopSound(kCountSound);
         if (mpExperienceProgress != nullptr)
             mpExperienceProgress->setPercentage(100);
         if (mpExperienceText != nullptr)
@@ -1146,11 +1146,11 @@ void TopBar::update(float dt)
     }
     if (answer != 1 && answer != 2)
     {
-        stopSound(42);
+        stopSound(kCountSound);
         return;
     }
-    if (audio != nullptr && !audio->IsSoundPlaying(42))
-        playSound(42, true);
+    if (audio != nullptr && !audio->IsSoundPlaying(kCountSound))
+        playSound(kCountSound, true);
     Refresh(0x16, true);
     if (answer != 2)
         return;
@@ -1165,7 +1165,7 @@ void TopBar::update(float dt)
         if (saves != nullptr)
             saves->finishSaveTransaction();
     }
-    stopSound(42);
+    stopSound(kCountSound);
     mbRefreshPending = false;
     if (mpScene != nullptr)
     {

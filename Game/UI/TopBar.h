@@ -93,6 +93,8 @@ public:
     using ZOrders = std::array<std::int32_t, kGroupCount>;
 
     static constexpr int kInfluencePointerTag = 12321;
+    // The loop that plays while the experience counter counts up.
+    static constexpr int kCountSound = 42;
     static constexpr std::uint64_t kXPBonusEvent = 8;
 
     static TopBar* create(KVScene* scene, VillageDefinition* village, int mode);

@@ -17,6 +17,7 @@
 #include "Foundation/platform/MRWSimpleAudioEngine.h"
 #include "Progress/InAppConfirmationData.h"
 
+#include "audio/SESoundEngine.h"
 #include "director/Director.h"
 #include "events/EventDispatcher.h"
 #include "events/EventKeyboard.h"
@@ -26,9 +27,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -391,6 +395,28 @@ TEST_F(KVSceneEntryTest, LeavingAnnouncesTheChangeStopsTheAmbienceAndOpensTheSav
     EXPECT_EQ(changing.seen, (std::vector<SeenEvent>{{kMRWEventSceneChangingEvent, "Scene changing event", nullptr}}));
     EXPECT_FALSE(AudioManager::GetInstance()->IsSoundPlaying(kAmbientSound));
     EXPECT_TRUE(CloudSaveManager::GetInstance()->isSceneTransitionTransactionInProgress());
+}
+
+TEST_F(KVSceneEntryTest, TheAmbienceIsDecodedAsTheSceneEntersNotWhereTheTransitionEndsAndPlaysIt)
+{
+    FakeScene* scene = FakeScene::create(1);
+    scene->soundId = kAmbientSound;
+    scene->retain();
+    scene->onEnter();
+    const engine::SESoundEngine* sounds = MRWSimpleAudioEngine::sharedSoundEngine();
+    ASSERT_NE(sounds, nullptr);
+    for (int i = 0; i < 10000 && sounds->prefetching(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(sounds->prefetching());
+    const std::int64_t decoded = sounds->loadedBytes();
+    EXPECT_GT(decoded, 0) << "nothing decoded while the transition plays";
+
+    scene->onEnterTransitionDidFinish();
+
+    EXPECT_TRUE(AudioManager::GetInstance()->IsSoundPlaying(kAmbientSound));
+    EXPECT_EQ(sounds->loadedBytes(), decoded) << "the transition's end decoded it again";
+    scene->onExit();
+    scene->release();
 }
 
 TEST_F(KVSceneTest, BannersStayOffWhenALevelUpOrDiscoveryIsOnTopAtEntry)
