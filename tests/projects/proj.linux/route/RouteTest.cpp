@@ -7019,6 +7019,33 @@ TEST(RouteTest, PastVillageFourTheCaravanBoardLeadsToVillageFiveWhoseTradePortAn
 constexpr int kRouteVillageSevenSpot = 7;
 constexpr int kRouteEndOfTaleLesson = 58;
 constexpr int kRouteEndOfTaleDialog = 223;
+constexpr int kRouteEndOfTaleLastDialog = 224;
+
+// A dialog banner on the scene that shows that dialog, also where the banners' manager no longer
+// names it current: the tale's panel, destroyed after its last line came up, clears the manager's
+// current banner, and the line waits on the screen for the player's tap.
+engine::Node* dialogOnSceneOf(int dialogId)
+{
+    KVScene* scene = RouteDriver::runningScene();
+    auto* banner =
+        scene != nullptr ? dynamic_cast<DialogNotification*>(scene->getChildByTag(PNManager::GetNotificationNodeTag()))
+                         : nullptr;
+    return banner != nullptr && banner->GetDialogDefinition() != nullptr &&
+                   banner->GetDialogDefinition()->miId == dialogId && RouteDriver::isShown(banner)
+               ? firstSized(banner)
+               : nullptr;
+}
+
+// The tale's last line, read to its end: the lesson ends with it.
+Step endOfTaleLastLine(std::string name)
+{
+    Step made = readDialog(std::move(name));
+    made.find = [] { return dialogOnSceneOf(kRouteEndOfTaleLastDialog); };
+    made.until = [] { return dialogOnSceneOf(kRouteEndOfTaleLastDialog) == nullptr; };
+    made = lesson(std::move(made));
+    made.note = [seen = made.note] { return seen() + (lessonPlayed(kRouteEndOfTaleLesson) ? ", played" : ", not played"); };
+    return made;
+}
 
 // The mine entered through the cave for coins and played to its end.
 std::vector<Step> fifthVillageMine(const std::string& name)
@@ -7077,6 +7104,7 @@ std::vector<Step> fifthVillageEnd()
         auto* panel = topPopupOf<StartEndGamePopup>();
         return panel != nullptr && panel->getNumberOfRunningActions() == 0 ? firstEnabledItem(panel->GetMenu()) : nullptr;
     })));
+    left.push_back(onMap(endOfTaleLastLine("the kingdom after village 7: the tale's last line, read to its end")));
     append(steps, std::move(left));
     return steps;
 }
@@ -7084,7 +7112,7 @@ std::vector<Step> fifthVillageEnd()
 // Village 5's manor, bought with what its mine brought, ends its story; its caravan takes the
 // player to the map and on to village 7, whose manor ends the last story. Back on the map with
 // every village finished, the kingdom tells the end of the tale: its lesson's dialog and the
-// tale's panel.
+// tale's panel, and the last line that ends the lesson.
 TEST(RouteTest, VillagesFiveAndSevenArePlayedToTheirEndsAndTheKingdomTellsTheEndOfTheTale)
 {
     testsupport::TempDir root;
@@ -7107,6 +7135,10 @@ TEST(RouteTest, VillagesFiveAndSevenArePlayedToTheirEndsAndTheKingdomTellsTheEnd
     }
     EXPECT_NE(run.transcript.find("the kingdom after village 7: the end of the tale's lesson, read to its end (1 times) "
                                   "[lesson 58, not played]"),
+              std::string::npos)
+        << run.transcript;
+    EXPECT_NE(run.transcript.find("the kingdom after village 7: the tale's last line, read to its end (2 times) "
+                                  "[lesson 58, played]"),
               std::string::npos)
         << run.transcript;
 
