@@ -81,7 +81,6 @@ void SELongAudioSource::load(const std::string& path)
         else
         {
             _loading = std::async(std::launch::async, std::move(open));
-            _polling = true;
             scheduler->scheduleFrameUpdate([this](float) { settle(Clock::isVirtual()); }, this, 0, false);
         }
     }
@@ -99,8 +98,8 @@ void SELongAudioSource::settle(bool wait)
         return;
     if (!wait && _loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return;
-    Loaded loaded = _loading.get();
     stopPolling();
+    Loaded loaded = _loading.get();
     adopt(std::move(loaded.player), loaded.error);
     if (!_player)
         return;
@@ -126,9 +125,9 @@ void SELongAudioSource::adopt(std::unique_ptr<AudioPlayer> player, const std::st
 
 void SELongAudioSource::stopPolling()
 {
-    if (!_polling)
+    // Polled for as long as a load is under way.
+    if (!_loading.valid())
         return;
-    _polling = false;
     if (Scheduler* scheduler = mainScheduler())
         scheduler->unscheduleFrameUpdate(this);
 }

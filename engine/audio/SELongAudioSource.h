@@ -91,7 +91,6 @@ private:
     std::future<Loaded> _loading;
     // Asked for while loading: whether it plays once it is in.
     bool _playWanted = false;
-    bool _polling = false;
     std::string _filePath;
     long _numberOfLoops = 0;
     float _volume = 1.0f;
