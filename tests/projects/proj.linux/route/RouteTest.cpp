@@ -28,6 +28,7 @@
 #include "Online/ServerManager.h"
 #include "Progress/GiftMessengerManager.h"
 #include "Almanac/EntityTableCell.h"
+#include "Almanac/ResourceEntityTableCell.h"
 #include "Board/Board.h"
 #include "Board/Puzzle.h"
 #include "BoardScene/BoardInventoryNode.h"
@@ -36,6 +37,7 @@
 #include "Config/AchievementDefinition.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
+#include "Config/ResourceDefinition.h"
 #include "Config/PuzzleDefinition.h"
 #include "Config/PuzzleGroup.h"
 #include "Config/RulesetHooks.h"
@@ -125,6 +127,7 @@
 #include "UI/TopBar.h"
 #include "Village/CastleInfoNode.h"
 #include "Village/MapSlotDefinition.h"
+#include "Village/ResourceInfoNode.h"
 #include "Village/VillageScene.h"
 #include "Village/VillageIconTags.h"
 #include "Village/VillageScreenshotHooks.h"
@@ -6846,6 +6849,108 @@ std::vector<Step> fifthVillageFarm(const std::string& name)
     return steps;
 }
 
+constexpr int kRouteWood = 8;
+constexpr int kRouteMarketDialog = 124;
+constexpr int kRouteMarketLesson = 29;
+constexpr int kRouteResearchDialog = 194;
+constexpr int kRouteLaterResearchLesson = 50;
+
+// The field entry's close button, once the popup takes touches and no dialog covers it.
+engine::Node* fieldEntryCloseButton()
+{
+    auto* entry = topPopupOf<EnterFieldPopup>();
+    KVButton* close = entry != nullptr && entry->getNumberOfRunningActions() == 0 && shownDialog() == nullptr
+                          ? entry->GetCloseButton()
+                          : nullptr;
+    return close != nullptr && close->isEnabled() && RouteDriver::isShown(close) ? close : nullptr;
+}
+
+// The market's card of that resource.
+engine::Node* marketCard(int resourceId)
+{
+    ShopPopup* shop = openShop(kShopModeResources);
+    engine::extension::TableView* table = shop != nullptr && shownDialog() == nullptr ? shop->GetTableView() : nullptr;
+    if (table == nullptr || table->getContainer() == nullptr)
+        return nullptr;
+    for (engine::Node* row : table->getContainer()->getChildren())
+        if (auto* cards = dynamic_cast<ShopTableRow*>(row))
+            for (engine::Node* card : cards->GetCells())
+                if (auto* cell = dynamic_cast<ResourceEntityTableCell*>(card);
+                    cell != nullptr && cell->GetResource() != nullptr && cell->GetResource()->GetId() == resourceId)
+                    return RouteDriver::isShown(cell) ? cell : nullptr;
+    return nullptr;
+}
+
+int fifthVillageStock(int resourceId)
+{
+    const VillageDefinition* village = Config::GetInstance()->GetVillageDefinition(5);
+    return village != nullptr ? village->GetResourceQuantity(resourceId) : 0;
+}
+
+// The market's sell button while that resource is the one chosen and the village still has some.
+engine::Node* marketSellButton(int resourceId)
+{
+    ShopPopup* shop = openShop(kShopModeResources);
+    auto* panel = shop != nullptr ? dynamic_cast<ResourceInfoNode*>(shop->GetInfoNode()) : nullptr;
+    KVButton* sell = panel != nullptr && panel->GetResource() != nullptr &&
+                             panel->GetResource()->GetId() == resourceId && fifthVillageStock(resourceId) > 0
+                         ? panel->GetSellButton()
+                         : nullptr;
+    return sell != nullptr && sell->isEnabled() && RouteDriver::isShown(sell) ? sell : nullptr;
+}
+
+// Village 5's goods of one kind chosen at the open market and sold, one by one, until none is left
+// or the market pays nothing more for them.
+std::vector<Step> soldAtMarket(const std::string& name, const std::string& what, int resourceId)
+{
+    Step sold = step(name + ": the market, the " + what + " sold", [resourceId] { return marketSellButton(resourceId); });
+    sold.until = [resourceId] {
+        const ResourceDefinition* goods = Config::GetInstance()->GetResourceDefinition(resourceId);
+        return fifthVillageStock(resourceId) == 0 || goods == nullptr || goods->miCurrentTradePrice < 1;
+    };
+    sold.maxActions = 20;
+    return {step(name + ": the market, the " + what, [resourceId] { return marketCard(resourceId); }), sold};
+}
+
+// Short of the fields' price once a cottage and a farmhouse are bought, with goods that would
+// sell for it: the field entry asks for the market lesson, whose finger leads out of the entry
+// to the market. Still short of coins, the next entry asks for the research lesson; then the
+// wood, which no ship's slot takes, is sold at the market.
+std::vector<Step> fifthVillageShortOfCoins()
+{
+    std::vector<Step> steps;
+    append(steps, builtInLaterVillage("village 5", 5, "cottage", kRouteCottage));
+    append(steps, builtInLaterVillage("village 5", 5, "farmhouse", kRouteFarmhouse));
+    steps.push_back(step("village 5, short of coins: the fields' icon", [] { return entranceIcon(villageicons::kFieldsIconTag); }));
+    steps.push_back(lessonDialog("village 5: field entry, the market lesson's dialog, read to its end", kRouteMarketDialog,
+                                 kRouteMarketLesson));
+    steps.push_back(lesson(step("village 5: field entry, closed as the lesson's finger asks", fieldEntryCloseButton)));
+    steps.push_back(lesson(step("village 5, the bottom bar's market as the lesson's finger asks", [] {
+        return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetMarketButton(); });
+    })));
+    // The market's opening ends the lesson: the line comes once it has.
+    steps.back().until = [] { return lessonPlayed(kRouteMarketLesson); };
+    steps.back().note = [note = steps.back().note] {
+        return note() + (lessonPlayed(kRouteMarketLesson) ? ", played" : ", not played");
+    };
+    steps.push_back(lessonDialog("village 5: the market, the castle's goods lesson, read to its end", 247,
+                                 kRouteShopCastleLesson));
+    steps.push_back(step("village 5: the market, closed", shopCloseButton));
+    steps.push_back(laterVillageGreeted("village 5 after the market", 5));
+    steps.push_back(step("village 5, still short of coins: the fields' icon",
+                         [] { return entranceIcon(villageicons::kFieldsIconTag); }));
+    steps.push_back(lessonDialog("village 5: field entry, the research lesson's dialog, read to its end",
+                                 kRouteResearchDialog, kRouteLaterResearchLesson));
+    steps.push_back(step("village 5: field entry, closed", fieldEntryCloseButton));
+    steps.push_back(step("village 5, the bottom bar's market", [] {
+        return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetMarketButton(); });
+    }));
+    append(steps, soldAtMarket("village 5", "wood", kRouteWood));
+    steps.push_back(step("village 5: the market, closed again", shopCloseButton));
+    steps.push_back(laterVillageGreeted("village 5 after selling the wood", 5));
+    return steps;
+}
+
 // The ship loaded with farm goods and mine goods, and off to sea.
 std::vector<Step> fifthVillageShipLoaded(const std::string& name)
 {
@@ -6903,6 +7008,8 @@ std::vector<Step> fifthVillageSea()
     steps.push_back(again);
     steps.push_back(boardFinishedBack("village 5 sea again finished, back"));
     steps.push_back(laterVillageGreeted("village 5 after the second voyage", 5));
+    // Only now, with both voyages' pirates met: buying before would change what the boards draw.
+    append(steps, fifthVillageShortOfCoins());
     return steps;
 }
 
@@ -6970,7 +7077,9 @@ std::vector<Step> fifthVillageStart()
 
 // Past village 4 the caravan goes on to village 5, whose trade port and watchtower bring their
 // lessons; its harbour's ship waits for goods, which its fields and its mine entrance bring, and
-// sails twice: to the pirate captain, beaten, and to a pirate, each with their lessons.
+// sails twice: to the pirate captain, beaten, and to a pirate, each with their lessons. Then,
+// short of the fields' price with goods worth it, the fields' entry brings the market lesson and
+// next the research lesson.
 TEST(RouteTest, PastVillageFourTheCaravanBoardLeadsToVillageFiveWhoseTradePortAndWatchtowerBringTheirLessons)
 {
     testsupport::TempDir root;
@@ -6998,7 +7107,13 @@ TEST(RouteTest, PastVillageFourTheCaravanBoardLeadsToVillageFiveWhoseTradePortAn
                                  "village 5 sea: the captain beaten, the lesson's dialog, read to its end (1 times) "
                                  "[lesson 48, played]",
                                  "village 5 sea again, chains until a pirate shows and its lessons are read",
-                                 "its lessons are read (12 times) [played 52 47]"})
+                                 "its lessons are read (12 times) [played 52 47]",
+                                 "village 5: field entry, the market lesson's dialog, read to its end (1 times) [lesson 29",
+                                 "the bottom bar's market as the lesson's finger asks (1 times) [lesson 29, played]",
+                                 "village 5: the market, the castle's goods lesson, read to its end (2 times) "
+                                 "[lesson 63, played]",
+                                 "village 5: field entry, the research lesson's dialog, read to its end (2 times) "
+                                 "[lesson 50, played]"})
         EXPECT_NE(run.transcript.find(followed), std::string::npos) << followed << '\n' << run.transcript;
 
     const std::string expectedPath = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-fifth-village-transcript.txt";
