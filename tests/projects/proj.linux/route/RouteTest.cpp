@@ -7178,9 +7178,9 @@ std::vector<Step> fifthVillageMine(const std::string& name)
     };
 }
 
-// From village 5 after its second voyage: the mine played for the two manors' coins, the manor
-// that ends its story built, the caravan to the map and along the road to village 7, whose
-// manor ends the last village's story.
+// From village 5 after its second voyage: the mine played and its goods sold for the two manors'
+// coins, the manor that ends its story built, the caravan to the map and along the road to
+// village 7, whose manor ends the last village's story.
 std::vector<Step> fifthVillageEnd()
 {
     std::vector<Step> steps = {
@@ -7191,8 +7191,18 @@ std::vector<Step> fifthVillageEnd()
         laterVillageGreeted("village 5, what greets the player", 5),
     };
     // The manor here and village 7's, whose townhall offers its manor at once, both for the mine's coins.
-    for (const char* which : {"village 5", "village 5 again", "village 5 a third time", "village 5 a fourth time"})
+    for (const char* which :
+         {"village 5", "village 5 again", "village 5 a third time", "village 5 a fourth time", "village 5 a fifth time"})
         append(steps, fifthVillageMine(which));
+    // What the mine gave sold at the market, for what the two manors cost.
+    steps.push_back(step("village 5, the bottom bar's market for the mine's goods", [] {
+        return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetMarketButton(); });
+    }));
+    append(steps, soldAtMarket("village 5", "gems", kRouteGem));
+    append(steps, soldAtMarket("village 5", "stone", kRouteStone));
+    append(steps, soldAtMarket("village 5", "fruit", kRouteFruit));
+    steps.push_back(step("village 5: the market, closed once the mine's goods are sold", shopCloseButton));
+    steps.push_back(laterVillageGreeted("village 5 after the market", 5));
     append(steps, builtInLaterVillage("village 5", 5, "manor", kRouteManor));
     append(steps, villageLeft("village 5", 5));
     append(steps, caravanSent("village 7", kRouteVillageSevenSpot));
