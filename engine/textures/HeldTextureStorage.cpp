@@ -96,7 +96,7 @@ std::size_t HeldTextureStorage::frameDone()
         const std::size_t dash = range.find('-');
         const std::uintptr_t begin = std::stoull(range.substr(0, dash), nullptr, 16);
         const std::uintptr_t end = std::stoull(range.substr(dash + 1), nullptr, 16);
-        if (end - begin >= smallest)
+        if (end - begin >= smallest && end - begin <= AREAS_UP_TO)
             given += giveBack(begin, end);
     }
 #endif

@@ -20,6 +20,9 @@ class HeldTextureStorage
 public:
     // Textures smaller than this go as they always did.
     static constexpr std::size_t FROM_BYTES = 4 * 1024 * 1024;
+    // No texture's storage is larger than this; larger areas (a sanitizer's shadow, terabytes
+    // reserved and never touched) are not looked in: their page table alone would not fit.
+    static constexpr std::size_t AREAS_UP_TO = std::size_t{1} << 30;
 
     // Before deleting a texture of four bytes a texel; it is left bound on the active unit, which
     // its delete clears.

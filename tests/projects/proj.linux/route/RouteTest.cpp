@@ -36,6 +36,7 @@
 #include "BoardScene/BoardScene.h"
 #include "Config/AchievementDefinition.h"
 #include "Config/Config.h"
+#include "Config/CrestDefinition.h"
 #include "Config/EntityDefinition.h"
 #include "Config/ResourceDefinition.h"
 #include "Config/PuzzleDefinition.h"
@@ -7178,6 +7179,8 @@ std::vector<Step> fifthVillageMine(const std::string& name)
     };
 }
 
+std::vector<Step> crestAfterTheTale();
+
 // From village 5 after its second voyage: the mine played and its goods sold for the two manors'
 // coins, the manor that ends its story built, the caravan to the map and along the road to
 // village 7, whose manor ends the last village's story.
@@ -7231,13 +7234,150 @@ std::vector<Step> fifthVillageEnd()
     })));
     left.push_back(onMap(endOfTaleLastLine("the kingdom after village 7: the tale's last line, read to its end")));
     append(steps, std::move(left));
+    append(steps, crestAfterTheTale());
+    return steps;
+}
+
+// ---- After the tale: the level-up that offers a crest ----
+
+constexpr int kRouteVillageFive = 5;
+constexpr int kRouteCrestLesson = 61;
+constexpr int kRouteCrestDialog = 243;
+// Mine boards village 5 plays after the tale before its experience lifts the player a level: 390
+// wanting at the tale's end, and each board brings 30 to 80.
+constexpr int kRouteMinesToTheCrest = 8;
+
+// The level-up popup over the village once its show is over, while it offers crests.
+LevelUpPopup* crestLevelUp()
+{
+    auto* popup = topPopupOf<LevelUpPopup>();
+    return popup != nullptr && !popup->GetOfferedCrests().empty() && popup->GetMenu() != nullptr &&
+                   popup->GetMenu()->isEnabled()
+               ? popup
+               : nullptr;
+}
+
+// The experience still wanting to the next level, which the state line leaves out.
+std::string nextLevelNote()
+{
+    const Profile* profile = Profile::GetInstance();
+    if (profile == nullptr)
+        return "no profile";
+    const long long wanting = static_cast<long long>(profile->miNextLevelExperience) -
+                              static_cast<long long>(profile->ExpCurrent) - static_cast<long long>(profile->ExpPool);
+    return experienceNote() + ", " + std::to_string(wanting) + " to level " + std::to_string(profile->GetLevel() + 1) +
+           ", crests offered " + std::to_string(profile->GetCrestOffers().size());
+}
+
+// Village 5's mine once more after the tale, and what greets the player after it answered.
+std::vector<Step> mineAfterTheTale(const std::string& name)
+{
+    std::vector<Step> steps = fifthVillageMine(name);
+    steps.back().note = nextLevelNote;
+    return steps;
+}
+
+// The crests the level-up offers and the one chosen, which the state line leaves out.
+std::string crestNote()
+{
+    std::string note = "offered";
+    auto* popup = topPopupOf<LevelUpPopup>();
+    if (popup != nullptr)
+        for (const CrestDefinition* crest : popup->GetOfferedCrests())
+            note += " " + std::to_string(crest->miId);
+    if (popup != nullptr && popup->GetChosenCrest() != nullptr)
+        note += ", chosen " + std::to_string(popup->GetChosenCrest()->miId);
+    return note;
+}
+
+// The level-up that the last mine's experience brings as the village takes it in: with every
+// village finished it offers the crests left to unlock, and its lesson tells of them. Continue
+// waits for a crest; the one chosen is kept.
+std::vector<Step> crestLevelUpPlayed(const std::string& name)
+{
+    std::vector<Step> steps = fifthVillageMine(name);
+    Step& back = steps.back();
+    back = step(name + ", the level-up comes in", [] {
+        LevelUpPopup* popup = topPopupOf<LevelUpPopup>();
+        return popup != nullptr && RouteDriver::isShown(popup) ? static_cast<engine::Node*>(popup) : nullptr;
+    }, nothing, 3600);
+    back.steadyFrames = 1;
+    Step offered = step(name + ", the level-up: its crest offered", [] {
+        LevelUpPopup* popup = crestLevelUp();
+        return popup != nullptr && popup->GetCrestRow() != nullptr && RouteDriver::isShown(popup->GetCrestRow())
+                   ? popup->GetCrestRow()
+                   : nullptr;
+    }, nothing);
+    offered.note = [] {
+        const Profile* profile = Profile::GetInstance();
+        const TutorialManager* lessons = TutorialManager::GetInstance();
+        return crestNote() + ", level " + std::to_string(profile->GetLevel()) + ", lesson " +
+               std::to_string(lessons != nullptr ? lessons->GetCurrentTutorial() : -1);
+    };
+    steps.push_back(offered);
+    steps.push_back(lessonDialog(name + ", the level-up: the crest lesson's dialog, read to its end", kRouteCrestDialog,
+                                 kRouteCrestLesson));
+    Step chosen = step(name + ", the level-up: a crest chosen", []() -> engine::Node* {
+        LevelUpPopup* popup = crestLevelUp();
+        return popup != nullptr && shownDialog() == nullptr && !popup->GetTiles().empty() &&
+                       RouteDriver::isShown(popup->GetTiles().front())
+                   ? popup->GetTiles().front()
+                   : nullptr;
+    });
+    chosen.until = [] {
+        LevelUpPopup* popup = crestLevelUp();
+        return popup != nullptr && popup->GetChosenCrest() != nullptr && popup->GetContinueButton()->isEnabled();
+    };
+    chosen.maxActions = 2;
+    chosen.note = crestNote;
+    steps.push_back(chosen);
+    Step kept = step(name + ", the level-up: continue", []() -> engine::Node* {
+        LevelUpPopup* popup = crestLevelUp();
+        KVButton* next = popup != nullptr ? popup->GetContinueButton() : nullptr;
+        return next != nullptr && next->isEnabled() && RouteDriver::isShown(next) ? next : nullptr;
+    });
+    kept.until = [] { return topPopupOf<LevelUpPopup>() == nullptr; };
+    kept.maxActions = 1;
+    steps.push_back(kept);
+    Step after = laterVillageGreeted(name + ", after the level-up", kRouteVillageFive);
+    after.note = [] {
+        const Profile* profile = Profile::GetInstance();
+        std::string unlocked;
+        for (int id : profile->UnlockedCrests)
+            unlocked += " " + std::to_string(id);
+        return nextLevelNote() + ", unlocked" + unlocked;
+    };
+    steps.push_back(after);
+    return steps;
+}
+
+// Every village finished and the tale told, the player goes back to village 5, whose mine is
+// still open, and plays it until a level-up; with every village finished the level-up offers a
+// crest, and its lesson comes with it. The lesson's dialog read, the crest is chosen and kept.
+std::vector<Step> crestAfterTheTale()
+{
+    std::vector<Step> steps = {
+        onMap(step("the kingdom after the tale: village 5 on the map", []() -> engine::Node* {
+            LandLayer* map = idleMap();
+            if (map == nullptr || !map->mbTouchEnabled || map->mVillages.count(kRouteVillageFive) == 0)
+                return nullptr;
+            return map->mVillages.at(kRouteVillageFive);
+        }, {}, 1800)),
+    };
+    Step greeted = laterVillageGreeted("village 5 after the tale, what greets the player", kRouteVillageFive);
+    greeted.note = nextLevelNote;
+    steps.push_back(greeted);
+    for (int mine = 1; mine < kRouteMinesToTheCrest; ++mine)
+        append(steps, mineAfterTheTale("village 5 after the tale, mine " + std::to_string(mine)));
+    append(steps, crestLevelUpPlayed("village 5 after the tale, mine " + std::to_string(kRouteMinesToTheCrest)));
     return steps;
 }
 
 // Village 5's manor, bought with what its mine brought, ends its story; its caravan takes the
 // player to the map and on to village 7, whose manor ends the last story. Back on the map with
 // every village finished, the kingdom tells the end of the tale: its lesson's dialog and the
-// tale's panel, and the last line that ends the lesson.
+// tale's panel, and the last line that ends the lesson. Back in village 5, its mine brings the
+// next level, which offers the level's crest with its lesson.
 TEST(RouteTest, VillagesFiveAndSevenArePlayedToTheirEndsAndTheKingdomTellsTheEndOfTheTale)
 {
     testsupport::TempDir root;
@@ -7265,6 +7405,14 @@ TEST(RouteTest, VillagesFiveAndSevenArePlayedToTheirEndsAndTheKingdomTellsTheEnd
     EXPECT_NE(run.transcript.find("the kingdom after village 7: the tale's last line, read to its end (2 times) "
                                   "[lesson 58, played]"),
               std::string::npos)
+        << run.transcript;
+    // With every village finished, the next level offers the level's crest and tells of it.
+    for (const char* line : {", the level-up: its crest offered [offered 6, level 6, lesson 61]",
+                             ", the level-up: the crest lesson's dialog, read to its end (2 times) [lesson 61, played]",
+                             ", the level-up: a crest chosen (1 times) [offered 6, chosen 6]"})
+        EXPECT_NE(run.transcript.find(line), std::string::npos) << line << '\n' << run.transcript;
+    EXPECT_TRUE(std::regex_search(run.transcript, std::regex(R"(after the level-up \(\d+ times\) \[experience \d+, )"
+                                                             R"(\d+ to level 7, crests offered 0, unlocked( \d+)* 6\b)")))
         << run.transcript;
 
     const std::string expectedPath = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-fifth-village-end-transcript.txt";
