@@ -369,7 +369,13 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
     {
         std::ofstream out(list);
         for (const Step& step : all)
-            out << step.millis << '\t' << step.actMillis << '\t' << step.what.substr(0, step.what.find(" [clock")) << '\n';
+        {
+            // The clock last, to pick each step's samples out of a profile.
+            const std::size_t clock = step.what.find(" [clock ");
+            out << step.millis << '\t' << step.actMillis << '\t' << step.what.substr(0, clock) << '\t'
+                << (clock == std::string::npos ? std::string() : step.what.substr(clock + 8, step.what.size() - clock - 9))
+                << '\n';
+        }
     }
     // The kinds of step over 4 ms, by the time they cost over it in all: where to look first.
     struct Kind

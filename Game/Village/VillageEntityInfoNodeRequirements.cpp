@@ -131,11 +131,21 @@ void VillageEntityInfoNode::CheckRequirements()
 
     engine::Director* director = engine::Director::getInstance();
     if (auto* scene = dynamic_cast<VillageScene*>(director != nullptr ? director->getRunningScene() : nullptr))
+    {
         if (const EntityDefinition* building = scene->GetEntityUnlockingSpotFor(entity))
         {
             mbSpotMet = false;
             texts.push_back(LocalisationManager::Localised(building->GetNameKey()));
         }
+        // Every spot of its kind taken: bought now, it would be paid for and find nowhere to stand.
+        // A missing base already says why an upgrade has no spot.
+        else if (entity->GetEntityType() == EntityType::ENTITY_BUILDING && mbBaseMet && !limitReached &&
+                 !scene->HasSpotFor(entity))
+        {
+            mbSpotMet = false;
+            texts.push_back(LocalisationManager::Localised("sh_free_spot"));
+        }
+    }
 
     const bool anyUnmet = !(mbLevelMet && mbEntitiesMet && mbCollectionsMet && mbBaseMet && mbInfluenceMet && mbSpotMet);
     if (anyUnmet)

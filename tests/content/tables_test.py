@@ -500,6 +500,61 @@ class VillageCargoTest(unittest.TestCase):
                 self.assertEqual(self.faults_of(entities, unlocked, counts), faults)
 
 
+class VillageSpotsTest(unittest.TestCase):
+    """A village has a spot for every building it starts with or can come to sell."""
+
+    @staticmethod
+    def entity(ident, spot, unlocks="-1", build_on="-1"):
+        fields = [ident, "0", "1", f"entity_{ident}", "g", "1", "1", "1", "1", build_on, "-1", unlocks, "-1", "0",
+                  "-1", "-1", spot, "2", "0", "0", "1", "0", "0", "-1"]
+        return ",".join(fields)
+
+    def faults_of(self, entities, unlocked, presets, spots, counts=None):
+        village = ["5", "1", "v", "-", "v.json", "1", "1", "1"] + ["1"] * 7 + [unlocked, presets] + ["1"] * 26
+        counts = counts or {}
+        ids = [row.split(",")[0] for row in entities]
+        layout = {"spots": [{"id": i + 1, "spotType": kind} for i, kind in enumerate(spots)]}
+        files = {"Config/village.csv": "h\r\n" + ",".join(village) + "\r\n",
+                 "Config/entities.csv": "h\r\n" + "\r\n".join(entities) + "\r\n",
+                 "Config/villages_def.csv": "h\r\n" + "".join(f"{i},x,1,0,0,0,0,{counts.get(i, 1)}\r\n" for i in ids)}
+        files["Villages/v.json"] = json.dumps(layout)
+        with tempfile.TemporaryDirectory() as root:
+            for name, text in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+                with open(os.path.join(root, name), "w") as f:
+                    f.write(text)
+            found = []
+            tables.check_village_spots(root, lambda path, msg: found.append(f"{path}: {msg}"))
+            return found
+
+    def test_every_building_that_can_come_has_a_spot(self):
+        town = self.entity("3", "1", unlocks="118;96")
+        cottage, farmhouse = self.entity("118", "1"), self.entity("96", "1", unlocks="501")
+        workshop = self.entity("501", "501")
+
+        def short(total, kind, names, spots):
+            return [f"Villages/v.json: village 5: {total} buildings of spot type {kind} ({names}), and {spots} "
+                    f"spot{'s' if spots != 1 else ''} of that type"]
+        cases = [
+            ("enough", [town, cottage, farmhouse, workshop], "3", "3", [1, 1, 1, 501], {}, []),
+            # What the town unlocks comes to the buy list, and the preset stands on a spot too.
+            ("the unlocked ones are counted", [town, cottage, farmhouse, workshop], "3", "3", [1, 1, 501], {},
+             short(3, "1", "entity_3, entity_96, entity_118", 2)),
+            ("two of a kind need two spots", [town, cottage, farmhouse, workshop], "3", "3", [1, 1, 1, 501],
+             {"501": 2}, short(2, "501", "entity_501 x2", 1)),
+            ("a building the village does not allow needs none", [town, cottage, farmhouse, workshop], "3", "3",
+             [1, 1, 501], {"118": 0}, []),
+            ("an upgrade stands on its base's spot", [town, cottage, farmhouse, workshop,
+                                                     self.entity("121", "1", build_on="118")],
+             "3;121", "3", [1, 1, 1, 501], {}, []),
+            ("a preset that is not sold still takes a spot", [self.entity("3", "1"), self.entity("120", "1")], "3",
+             "3;120", [1], {"120": 0}, short(2, "1", "entity_3, entity_120", 1)),
+        ]
+        for name, entities, unlocked, presets, spots, counts, faults in cases:
+            with self.subTest(name):
+                self.assertEqual(self.faults_of(entities, unlocked, presets, spots, counts), faults)
+
+
 class VillagePaceTest(unittest.TestCase):
     """A village's story that asks for more than its boards give in a session's play is a fault."""
 

@@ -14,6 +14,7 @@
 #include "UI/KVPopupFactory.h"
 #include "UI/KVRewardButton.h"
 #include "UI/VillagePopupData.h"
+#include "support/DemoPackView.h"
 #include "support/RunningScene.h"
 
 #include "director/Director.h"
@@ -140,7 +141,7 @@ GALLERY_SCREEN("village end", "level up, reward")
     screen.settle = 1.2f;
 }
 
-GALLERY_SCREEN("village end", "level up, choose a crest")
+LevelUpPopup* openCrestChoice(gallery::Screen& screen)
 {
     // The crests on the player's coat of arms, as the game's wiring draws them.
     const KVRewardButtonHooks rewards = KVRewardButton::GetHooks();
@@ -153,8 +154,25 @@ GALLERY_SCREEN("village end", "level up, choose a crest")
     Profile* profile = Profile::GetInstance();
     profile->CoatLeftColor = {200, 40, 40};
     profile->CoatRightColor = {40, 80, 170};
-    LevelUpPopup* popup = openLevelUp(screen, 30, true);
-    if (popup == nullptr)
+    return openLevelUp(screen, 30, true);
+}
+
+GALLERY_SCREEN("village end", "level up, choose a crest")
+{
+    if (openCrestChoice(screen) == nullptr)
         return;
+    screen.settle = 1.2f;
+}
+
+// The chosen crest's tile framed: its corners and edges each from their own piece.
+GALLERY_SCREEN("village end", "level up, a crest chosen")
+{
+    LevelUpPopup* popup = openCrestChoice(screen);
+    if (popup == nullptr || popup->GetTiles().empty())
+        return;
+    settleUntil(screen, [popup] { return popup->getNumberOfRunningActions() == 0; });
+    engine::Node* tile = popup->GetTiles().front();
+    const engine::Size size = tile->getContentSize();
+    testsupport::tapAt(tile->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
     screen.settle = 1.2f;
 }

@@ -31,7 +31,12 @@ const char* const kBuiltVillage = R"({"VillageInfo": {"ID": 1, "Slots": [
     {"SlotID": 7, "BuildingHistory": [96], "Colors": [180, 50, 50, 230, 210, 170]},
     {"SlotID": 8, "BuildingHistory": [120], "Colors": [90, 90, 110, 210, 210, 220]},
     {"SlotID": 9, "BuildingHistory": [505], "Colors": [110, 70, 30, 220, 190, 140]},
-    {"SlotID": 10, "BuildingHistory": [121], "Colors": [130, 80, 30, 230, 200, 150]}]}})";
+    {"SlotID": 10, "BuildingHistory": [121], "Colors": [130, 80, 30, 230, 200, 150]},
+    {"SlotID": 11, "BuildingHistory": [501], "Colors": [160, 80, 40, 220, 200, 150]},
+    {"SlotID": 12, "BuildingHistory": [134], "Colors": [170, 70, 40, 235, 215, 165]},
+    {"SlotID": 13, "BuildingHistory": [68], "Colors": [100, 60, 120, 225, 210, 190]},
+    {"SlotID": 14, "BuildingHistory": [170], "Colors": [90, 50, 130, 220, 200, 230]},
+    {"SlotID": 15, "BuildingHistory": [95], "Colors": [120, 100, 70, 215, 205, 180]}]}})";
 
 
 } // namespace

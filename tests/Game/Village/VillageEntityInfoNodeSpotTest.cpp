@@ -51,6 +51,25 @@ TEST_F(VillageEntityInfoNodeSpotTest, ALockedSpotNamesTheBuildingThatOpensIt)
     EXPECT_NE(shown.find(name), std::string::npos);
     EXPECT_FALSE(node->GetFirstButton()->isVisible());
     EXPECT_FALSE(node->GetSecondButton()->isVisible());
+
+    // Every spot of its kind built: nothing opens one, and the panel says a free spot is wanted
+    // rather than take the price for a building with nowhere to stand.
+    scene->mmSlots.at(3)->mbUnlocked = true;
+    scene->mmSlots.at(3)->mvBuildingHistory = {kTownHall};
+    ASSERT_EQ(scene->GetEntityUnlockingSpotFor(cottage), nullptr);
+    ASSERT_FALSE(scene->HasSpotFor(cottage));
+    node->Refresh();
+    EXPECT_FALSE(node->GetRequirementFlags()[5]);
+    ASSERT_NE(node->GetRequirementLine1(), nullptr);
+    const std::string wanted = node->GetRequirementLine1()->getString() +
+                               (node->GetRequirementLine2() != nullptr ? node->GetRequirementLine2()->getString() : "");
+    EXPECT_NE(wanted.find(LocalisationManager::GetInstance()->GetString("sh_free_spot")), std::string::npos) << wanted;
+    EXPECT_FALSE(node->GetFirstButton()->isVisible());
+    EXPECT_FALSE(node->GetSecondButton()->isVisible());
+
+    scene->mmSlots.at(3)->mvBuildingHistory.clear();
+    node->Refresh();
+    EXPECT_TRUE(node->GetRequirementFlags()[5]) << "a free spot again";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "VillageFlowFixture.h"
 
+#include "App/VillageMapWiring.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/TradePort.h"
@@ -419,6 +420,52 @@ TEST_F(VillageSceneBuildTest, TheDeveloperBuildsWhatFitsAndAnswersFalseWhenNothi
     for (int id : {1, 2, 4})
         EXPECT_TRUE(scene->mmSlots.at(id)->HasBuilding()) << id;
     EXPECT_FALSE(scene->ConstructNextBuilding(false));
+}
+
+// The shipped first village with its starting buildings, the well among them.
+class VillageSceneShippedSpotsTest : public VillageFlowFixture
+{
+protected:
+    VillageSceneShippedSpotsTest() { mbWellInPreset = true; }
+};
+
+// The lessons fill the spots the first village had at the start (the farmhouse, its sign, the
+// bakery and the barn beside the town hall and the well, and a second workshop); the manor that
+// ends the story, and what else the village sells, still find a spot each.
+TEST_F(VillageSceneShippedSpotsTest, AfterTheLessonsBuildingsTheManorAndTheRestStillFindASpot)
+{
+    VillageMapWiring::Connect();
+    VillageScene* scene = Run(1);
+    ASSERT_NE(scene, nullptr);
+    VillageDefinition* village = scene->GetVillageDefinition();
+    for (const int lessons : {96, kSmallSignpost, 134, kBarn, kWorkshop})
+    {
+        SCOPED_TRACE(lessons);
+        MapSlotDefinition* slot = scene->FindSlotForEntity(Entity(lessons), 0);
+        ASSERT_NE(slot, nullptr);
+        scene->BuildEntity(slot, Entity(lessons), true, false);
+    }
+    for (const int first : {1, 2, 3, 7, 8, 10})
+        EXPECT_TRUE(scene->mmSlots.at(first)->HasBuilding()) << "the first village's spot " << first;
+
+    const EntityDefinition* manor = Entity(68);
+    ASSERT_NE(manor, nullptr);
+    EXPECT_TRUE(village->AreEntityRequirementsMet(manor)) << "the shop lets the manor be bought";
+    scene->StartBuildMode(manor, false);
+    EXPECT_FALSE(MessageShown("No spot found for group: 1"));
+    EXPECT_EQ(scene->meCurrentMode, kVillageModeBuild);
+    EXPECT_FALSE(scene->mmSpotMarkers.empty());
+    scene->EndBuildMode(true);
+
+    for (const int rest : {68, kCottage, 170, 95})
+    {
+        SCOPED_TRACE(rest);
+        MapSlotDefinition* slot = scene->FindSlotForEntity(Entity(rest), 0);
+        ASSERT_NE(slot, nullptr);
+        scene->BuildEntity(slot, Entity(rest), true, false);
+    }
+    EXPECT_TRUE(engine::getShownMessageBoxes().empty());
+    VillageDefinition::sVillageSceneVeto = nullptr;
 }
 
 using VillageSceneBuildDeathTest = VillageSceneBuildTest;

@@ -1093,6 +1093,7 @@ def check_all(root, required, fault, frames=None):
     check_village_entity_limits(root, villages, fault)
     check_village_sources(root, pieces, fault)
     check_village_cargo(root, fault)
+    check_village_spots(root, fault)
     check_village_story(root, fault)
     check_village_pace(root, pieces, fault)
     quest_sets = check_royal_quests(root, fault)
@@ -1673,6 +1674,50 @@ def check_village_cargo(root, fault):
             if spot not in spots:
                 fault("Config/village.csv", f"village {village}: its harbour's ship needs {what} goods, and no "
                                             f"building it can come to hold opens its {what}")
+
+
+def layout_spot_counts(root, layout):
+    """{spot type (text): number of spots} of a village layout; None when it cannot be read (the
+    game then shows an empty map, which other checks do not judge)."""
+    raw = read_bytes(root, f"Villages/{layout}")
+    try:
+        spots = json.loads(raw.decode("utf-8")).get("spots") if raw is not None else None
+    except (UnicodeDecodeError, ValueError, AttributeError):
+        return None
+    if not isinstance(spots, list):
+        return None
+    counts = {}
+    for spot in spots:
+        kind = spot.get("spotType") if isinstance(spot, dict) else None
+        if isinstance(kind, int) and not isinstance(kind, bool):
+            counts[str(kind)] = counts.get(str(kind), 0) + 1
+    return counts
+
+
+def check_village_spots(root, fault):
+    """A village has a spot for every building its buy list can come to hold and for every
+    building it starts with: a building without a free spot is paid for and cannot stand, and
+    the buildings after it in the story (its manor) never come. An upgrade stands on its base's
+    spot and needs none."""
+    entities = building_rows(root)
+    for village, fields, reached, presets, available in village_buy_lists(root, entities):
+        spots = layout_spot_counts(root, fields[4])
+        if spots is None:
+            continue
+        needed = {}
+        for entity in set(reached) | set(presets):
+            row = entities[entity]
+            if row[2] != "1" or any(base != "-1" for base in row[9].split(";") if base):
+                continue
+            count = max(available.get((entity, village), 0), presets.count(entity))
+            needed.setdefault(row[16], []).append((int(entity), count))
+        for kind in sorted(needed, key=lambda k: int(k) if INTEGER.match(k) else 0):
+            total, have = sum(count for _, count in needed[kind]), spots.get(kind, 0)
+            if total > have:
+                names = ", ".join(f"{entities[str(e)][3]}" + (f" x{c}" if c > 1 else "")
+                                  for e, c in sorted(needed[kind]))
+                fault(f"Villages/{fields[4]}", f"village {village}: {total} buildings of spot type {kind} "
+                                               f"({names}), and {have} spot{'s' if have != 1 else ''} of that type")
 
 
 # The building effect that ends a village's story: its caravan comes for the end of the village.

@@ -367,7 +367,7 @@ def frames():
     for names, fill, border in ((["tile_border_19.png", "tile_border_20.png", "tile_border_21.png"], (245, 232, 205), (150, 115, 75)),
                                 (["tile_border_28.png", "tile_border_29.png", "tile_border_30.png"], (245, 230, 200), (120, 170, 70)),
                                 (["tile_border_33.png", "tile_border_34.png", "tile_border_35.png"], (255, 255, 255), (90, 90, 90)),
-                                (["tile_border_36.png", "tile_border_37.png", "tile_border_38.png"], (250, 235, 205), (200, 150, 60)),
+                                (["tile_border_37.png", "tile_border_36.png", "tile_border_38.png"], (250, 235, 205), (200, 150, 60)),
                                 (["tile_border_16.png", "tile_border_17.png", "tile_border_18.png"], (255, 240, 210), (210, 80, 60))):
         f.update(nine(names, 20, 16, fill, border))
     # The special offer frame's seal: a gold stud alone, which the offer cells grow with the card

@@ -4969,10 +4969,10 @@ engine::Node* shopCloseButton();
 constexpr int kRouteDynamite = 1002;
 constexpr int kRouteUndo = 1039;
 
-// Every spot of the village holds a building by now: a baker and two tools are all the shop has
-// left, and once they are bought the lesson for a village with nothing to build sends the player
-// to the fields.
-std::vector<Step> nothingLeftToBuild()
+// The first village's spots of its start hold a building each by now: a baker and two tools come
+// first, then the buildings the village still sells on the spots left, the manor last, whose
+// caravan ends the village and takes the player to the kingdom map and its first lesson.
+std::vector<Step> theVillageFinished()
 {
     const auto workers = [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetWorkersButton(); }); };
     const auto tools = [] { return bottomBarButton([](BottomMenuBar* bar) -> engine::MenuItem* { return bar->GetToolsButton(); }); };
@@ -4986,18 +4986,28 @@ std::vector<Step> nothingLeftToBuild()
         step("shop, the dynamite for runes", [] { return shopCoinButton(kShopModeTools, kRouteDynamite); }),
         step("shop, the undo", [] { return shopCard(kShopModeTools, kRouteUndo); }),
         step("shop, the undo for runes", [] { return shopCoinButton(kShopModeTools, kRouteUndo); }),
-        step("shop, closed with nothing left to buy", [] { return shopCloseButton(); }),
-        lesson(step("nothing left to build, the lesson's finger on the fields entrance",
-                    [] { return pointedEntrance(kRouteFarmIcon); })),
-        lesson(step("farm entry, in after the last lesson",
-                    [] { return topPopupOf<EnterFieldPopup>() ? topPopupOf<EnterFieldPopup>()->GetMoneyButton() : nullptr; })),
-        // Leaving the village ends the lesson.
-        step("farm board after the last lesson", [] { return waitingBoard(); }, nothing),
+        step("shop, closed after the tools", [] { return shopCloseButton(); }),
+        idleVillageStep("the village after the tools"),
     };
-    steps.back().note = [] {
-        const TutorialManager* lessons = TutorialManager::GetInstance();
-        return "lesson 4 played " + std::to_string(lessons != nullptr ? lessons->GetPlaysCount(4) : -1);
-    };
+    append(steps, buildForCoins("cottage", kRouteCottage));
+    steps.push_back(idleVillageStep("the cottage stands"));
+    std::vector<Step> hut = buildForCoins("sorceress's hut", kRouteSorceress);
+    hut[2].name = "shop, the sorceress's hut for runes";
+    append(steps, std::move(hut));
+    steps.push_back(idleVillageStep("the sorceress's hut stands"));
+    append(steps, buildForCoins("manor", kRouteManor));
+    Step caravan = step("the manor stands, the caravan tapped", [] { return waitingCaravan(); }, {}, 3600);
+    caravan.note = [] { return experienceNote() + ", " + storyNote(); };
+    steps.push_back(caravan);
+    steps.push_back(step("the end of the village, yes", [] { return endOfVillageButton(&EndOfVillagePopup::GetYesButton); },
+                         {}, 3600));
+    steps.push_back(step("the end of the village counted, continue",
+                         [] { return endOfVillageButton(&EndOfVillagePopup::GetContinueButton); }, {}, 3600));
+    Step welcome = onMap(step("kingdom, the lesson's dialog, read to its end", [] { return shownDialog(); }, {}, 1800));
+    welcome.until = [] { return shownDialog() == nullptr; };
+    welcome.maxActions = 10;
+    steps.push_back(welcome);
+    steps.push_back(onMap(step("the kingdom after village 1", [] { return landLayer(); }, nothing)));
     return steps;
 }
 
@@ -5039,7 +5049,7 @@ std::vector<Step> lessonsStart()
     append(steps, mineRunesLesson());
     append(steps, fieldRunesLesson());
     append(steps, workshopLessons());
-    append(steps, nothingLeftToBuild());
+    append(steps, theVillageFinished());
     // Each lesson's line names the lesson that runs as its dialog or finger shows.
     const std::set<std::string> lessonSteps = {
         "first village, the well the finger points at",
@@ -5086,7 +5096,8 @@ void playFromAFreshStart(const char* folder, const std::vector<Step>& steps, con
                                     << run.transcript;
 }
 
-// The lessons that come as the first village grows: each dialog and finger is a step of its own.
+// The lessons that come as the first village grows, each dialog and finger a step of its own, and
+// the village built on past them to its manor and its caravan.
 TEST(RouteTest, TheFirstVillagesBuildingsBringTheirLessons)
 {
     playFromAFreshStart("lessons", lessonsStart(), "route-lessons-transcript.txt");
