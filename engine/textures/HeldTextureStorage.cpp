@@ -4,13 +4,13 @@
 #include "renderer/GLStateCache.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 
 #if defined(__linux__)
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/uio.h>
@@ -148,21 +148,42 @@ std::vector<HeldTextureStorage::Region> HeldTextureStorage::regions()
     for (const Marked& marked : _searched)
         smallest = std::min(smallest, marked.rowBytes * static_cast<std::size_t>(marked.height));
     // The driver's storage is private, anonymous and writable; so are the heap and the threads'
-    // stacks, which the second marker's distance tells apart.
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);)
+    // stacks, which the second marker's distance tells apart. Read whole and parsed by hand: a
+    // stream a line cost a millisecond over the driver's many mappings.
+    std::string text;
+    const int file = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return found;
+    char block[65536];
+    for (ssize_t got; (got = ::read(file, block, sizeof block)) > 0;)
+        text.append(block, static_cast<std::size_t>(got));
+    ::close(file);
+    for (std::size_t at = 0; at < text.size();)
     {
-        std::istringstream fields(line);
-        std::string range, permissions, offset, device, path;
-        unsigned long inode = 1;
-        fields >> range >> permissions >> offset >> device >> inode >> path;
-        if (inode != 0 || !path.empty() || permissions.size() < 4 || permissions.compare(0, 2, "rw") != 0 ||
-            permissions[3] != 'p')
+        std::size_t lineEnd = text.find('\n', at);
+        if (lineEnd == std::string::npos)
+            lineEnd = text.size();
+        const char* line = text.c_str() + at;
+        text[lineEnd] = '\0';
+        at = lineEnd + 1;
+        // begin-end perms offset device inode [path]
+        char* next = nullptr;
+        const std::uintptr_t begin = std::strtoull(line, &next, 16);
+        if (*next != '-')
             continue;
-        const std::size_t dash = range.find('-');
-        const std::uintptr_t begin = std::stoull(range.substr(0, dash), nullptr, 16);
-        const std::uintptr_t end = std::stoull(range.substr(dash + 1), nullptr, 16);
-        if (end - begin >= smallest)
+        const std::uintptr_t end = std::strtoull(next + 1, &next, 16);
+        if (*next != ' ' || std::strlen(next) < 5 || next[1] != 'r' || next[2] != 'w' || next[4] != 'p')
+            continue;
+        next += 5;
+        std::strtoull(next, &next, 16); // offset
+        while (*next == ' ')
+            ++next;
+        while (*next != ' ' && *next != '\0') // device
+            ++next;
+        const unsigned long long inode = std::strtoull(next, &next, 10);
+        while (*next == ' ')
+            ++next;
+        if (inode == 0 && *next == '\0' && end - begin >= smallest)
             found.push_back(Region{begin, end});
     }
 #endif
