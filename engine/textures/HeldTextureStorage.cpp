@@ -20,6 +20,7 @@
 namespace engine {
 
 std::vector<HeldTextureStorage::Marked> HeldTextureStorage::_marked;
+std::vector<HeldTextureStorage::Marked> HeldTextureStorage::_waiting;
 std::vector<HeldTextureStorage::Marked> HeldTextureStorage::_searched;
 std::vector<HeldTextureStorage::Region> HeldTextureStorage::_regions;
 std::size_t HeldTextureStorage::_region = 0;
@@ -137,7 +138,7 @@ bool HeldTextureStorage::mappedBytes(std::size_t& bytes)
 
 std::size_t HeldTextureStorage::pending()
 {
-    return _marked.size() + _searched.size();
+    return _marked.size() + _waiting.size() + _searched.size();
 }
 
 std::vector<HeldTextureStorage::Region> HeldTextureStorage::regions()
@@ -192,16 +193,17 @@ std::vector<HeldTextureStorage::Region> HeldTextureStorage::regions()
 
 std::size_t HeldTextureStorage::frameDone()
 {
-    if (_marked.empty() && _searched.empty())
+    if (_marked.empty() && _waiting.empty() && _searched.empty())
         return 0;
     _mappedKnown = false;
     std::size_t given = 0;
     // No wait for the driver: writing the markers waited for every draw that read the texture,
-    // and none could be sent after its delete.
-    if (!_marked.empty())
+    // and none could be sent after its delete. The frame that deleted them, where a scene went
+    // and the next was built, is left alone: they are looked for at the end of the next one.
+    if (!_waiting.empty())
     {
-        _searched.insert(_searched.end(), _marked.begin(), _marked.end());
-        _marked.clear();
+        _searched.insert(_searched.end(), _waiting.begin(), _waiting.end());
+        _waiting.clear();
         _regions = regions();
         for (const Region& region : _regions)
             if (!_searched.empty())
@@ -209,6 +211,7 @@ std::size_t HeldTextureStorage::frameDone()
         _region = 0;
         _cursor = 0;
     }
+    _waiting.swap(_marked);
     if (!_searched.empty())
         given += scanPages(PAGES_A_FRAME);
     if (_searched.empty() || _region >= _regions.size())

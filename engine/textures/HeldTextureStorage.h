@@ -29,8 +29,8 @@ public:
     static void deleting(GLuint name, int width, int height);
     // Right after that delete: storage the driver freed at once is not looked for.
     static void deleted();
-    // Once a frame is drawn: gives back what the driver still holds of the textures deleted since,
-    // or goes on looking for it. The number of textures whose pages went back.
+    // Once a frame is drawn: gives back what the driver still holds of the textures deleted in the
+    // frame before, or goes on looking for it. The number of textures whose pages went back.
     static std::size_t frameDone();
     // Textures marked and not yet found or given up.
     static std::size_t pending();
@@ -61,8 +61,9 @@ private:
     // Reads the heads of up to `budget` pages on from where the last frame stopped.
     static std::size_t scanPages(std::size_t budget);
 
-    // Marked since the last frame.
+    // Marked since the last frame, and in the frame before it.
     static std::vector<Marked> _marked;
+    static std::vector<Marked> _waiting;
     // Not found at a mapping's head: looked for page by page.
     static std::vector<Marked> _searched;
     static std::vector<Region> _regions;

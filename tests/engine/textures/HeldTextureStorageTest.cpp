@@ -127,7 +127,8 @@ TEST(HeldTextureStorageTest, ADeletedSheetLeavesTheProcessAfterTheFrameAndTheOth
     GL::deleteTexture(gone);
     HeldTextureStorage::deleted();
     EXPECT_EQ(HeldTextureStorage::pending(), 1u) << "the driver still holds what its batches sampled";
-    // Found at its mapping's head in the first frame, or page by page over the next few.
+    // Left alone in the frame that deleted it, found at its mapping's head at the end of the next,
+    // or page by page over a few more.
     std::size_t given = 0;
     int frames = 0;
     for (; frames < 200 && HeldTextureStorage::pending() > 0; ++frames)
@@ -138,7 +139,7 @@ TEST(HeldTextureStorageTest, ADeletedSheetLeavesTheProcessAfterTheFrameAndTheOth
     // and adds its shadow and keeps freed blocks, which the count would read: there the pages
     // stay, and only the pixels are checked.
     EXPECT_EQ(given, 1u) << "the deleted sheet's storage was not found";
-    EXPECT_EQ(frames, 1) << "not found at the head of its mapping";
+    EXPECT_EQ(frames, 2) << "not found at the head of its mapping";
     EXPECT_LT(residentKiB() - before, SHEET_KIB + SHEET_KIB / 2) << "the deleted sheet is still resident";
 #else
     (void)given;
