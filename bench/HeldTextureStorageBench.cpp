@@ -77,6 +77,8 @@ void deleteSheet(benchmark::State& state, bool giveBack)
         if (giveBack)
             HeldTextureStorage::deleting(sheet, SHEET, SHEET);
         GL::deleteTexture(sheet);
+        if (giveBack)
+            HeldTextureStorage::deleted();
         benchmark::DoNotOptimize(HeldTextureStorage::frameDone());
         state.PauseTiming();
         glFinish();

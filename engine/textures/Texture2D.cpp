@@ -58,6 +58,7 @@ void Texture2D::deleteName()
     if (_pixelFormat == PixelFormat::RGBA8888)
         HeldTextureStorage::deleting(_name, _pixelsWide, _pixelsHigh);
     GL::deleteTexture(_name);
+    HeldTextureStorage::deleted();
 }
 
 std::string Texture2D::getDescription() const

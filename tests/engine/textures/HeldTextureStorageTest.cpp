@@ -125,17 +125,25 @@ TEST(HeldTextureStorageTest, ADeletedSheetLeavesTheProcessAfterTheFrameAndTheOth
     EXPECT_EQ(HeldTextureStorage::pending(), 0u) << "a small texture goes as it always did";
     HeldTextureStorage::deleting(gone, SHEET, SHEET);
     GL::deleteTexture(gone);
-    EXPECT_EQ(HeldTextureStorage::pending(), 1u);
-    const std::size_t given = HeldTextureStorage::frameDone();
+    HeldTextureStorage::deleted();
+    EXPECT_EQ(HeldTextureStorage::pending(), 1u) << "the driver still holds what its batches sampled";
+    // Left alone in the frame that deleted it, found at its mapping's head at the end of the next,
+    // or page by page over a few more.
+    std::size_t given = 0;
+    int frames = 0;
+    for (; frames < 200 && HeldTextureStorage::pending() > 0; ++frames)
+        given += HeldTextureStorage::frameDone();
     EXPECT_EQ(HeldTextureStorage::pending(), 0u);
 #if !KV2_SANITIZED_ALLOCATOR
     // A sanitizer's allocator puts its red zone ahead of the storage, where it is not looked for,
     // and adds its shadow and keeps freed blocks, which the count would read: there the pages
     // stay, and only the pixels are checked.
     EXPECT_EQ(given, 1u) << "the deleted sheet's storage was not found";
+    EXPECT_EQ(frames, 2) << "not found at the head of its mapping";
     EXPECT_LT(residentKiB() - before, SHEET_KIB + SHEET_KIB / 2) << "the deleted sheet is still resident";
 #else
     (void)given;
+    (void)frames;
     (void)before;
     (void)SHEET_KIB;
 #endif
@@ -147,6 +155,17 @@ TEST(HeldTextureStorageTest, ADeletedSheetLeavesTheProcessAfterTheFrameAndTheOth
     drawWith(next);
     EXPECT_EQ(context.readPixel(50, 10), (Pixel{0x20, 0x20, 0x20, 0x20}));
     EXPECT_EQ(HeldTextureStorage::frameDone(), 0u) << "nothing marked, nothing looked for";
+
+    // A sheet no batch sampled goes in its delete, and is not looked for.
+    const GLuint undrawn = filledTexture(SHEET, 0x60);
+    glFinish();
+    HeldTextureStorage::deleting(undrawn, SHEET, SHEET);
+    GL::deleteTexture(undrawn);
+    HeldTextureStorage::deleted();
+#if !KV2_SANITIZED_ALLOCATOR
+    EXPECT_EQ(HeldTextureStorage::pending(), 0u) << "a storage freed in its delete was looked for";
+#endif
+    HeldTextureStorage::frameDone();
 
     for (const GLuint name : {kept, small, next})
         GL::deleteTexture(name);
