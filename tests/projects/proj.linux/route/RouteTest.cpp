@@ -4991,6 +4991,11 @@ std::vector<Step> theVillageFinished()
     };
     append(steps, buildForCoins("cottage", kRouteCottage));
     steps.push_back(idleVillageStep("the cottage stands"));
+    // The cottage brings the painting lesson: left unfollowed it stays current and holds back every
+    // lesson of the village after it.
+    std::vector<Step> painted = cottagePainted("village 1");
+    painted.back() = idleVillageStep("village 1: the cottage painted");
+    append(steps, std::move(painted));
     std::vector<Step> hut = buildForCoins("sorceress's hut", kRouteSorceress);
     hut[2].name = "shop, the sorceress's hut for runes";
     append(steps, std::move(hut));
