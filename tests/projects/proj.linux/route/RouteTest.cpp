@@ -205,6 +205,9 @@
 #include <utility>
 #include <vector>
 
+// Defined further on, outside the namespace.
+engine::Node* fieldEntryCloseButton();
+
 namespace {
 
 using route::RouteDriver;
@@ -4882,6 +4885,8 @@ constexpr int kRouteResearchLesson = 21;
 constexpr int kRouteActivePieceLesson = 22;
 constexpr int kRouteFriendsIconLesson = 37;
 constexpr int kRouteFriendsReminderLesson = 56;
+constexpr int kRouteFriendsBookLesson = 38;
+constexpr int kRouteFieldsLesson = 4;
 
 engine::Node* pointedLeaderboardsIcon();
 engine::Node* quietLeaderboard();
@@ -5000,7 +5005,38 @@ std::vector<Step> theVillageFinished()
     hut[2].name = "shop, the sorceress's hut for runes";
     append(steps, std::move(hut));
     steps.push_back(idleVillageStep("the sorceress's hut stands"));
+    // The hut brings the friends' icon lesson: left unfollowed it is still current when the manor
+    // stands, and the fields lesson that asks for a village with nothing left to build waits past it.
+    append(steps, {
+        lesson(step("the friends' icon lesson's finger on the icon", pointedLeaderboardsIcon, {}, 1800)),
+        [] {
+            // Without the games service the book may open without its log-in and its lesson.
+            Step opened = step("leaderboard, any log-in closed, any lesson read",
+                               []() -> engine::Node* {
+                                   engine::Node* dialog = shownDialog();
+                                   engine::Node* close = dialog != nullptr ? dialog : loginPromptClose();
+                                   return close != nullptr ? close : quietLeaderboard();
+                               },
+                               [](engine::Node* node) {
+                                   if (node != quietLeaderboard())
+                                       RouteDriver::tap(node);
+                               },
+                               1800);
+            opened.until = [] { return quietLeaderboard() != nullptr; };
+            opened.maxActions = 12;
+            opened.popupsVary = true;
+            opened.note = [] { return lessonsPlayedNote({kRouteFriendsIconLesson, kRouteFriendsBookLesson}); };
+            return opened;
+        }(),
+        step("leaderboard, closed", quietLeaderboard),
+        idleVillageStep("village 1 after the leaderboard"),
+    });
     append(steps, buildForCoins("manor", kRouteManor));
+    // With nothing left to build, the fields lesson points at the fields entrance; it is counted
+    // once the village is left.
+    steps.push_back(lesson(step("the manor stands, the fields lesson's finger on the fields entrance",
+                                [] { return pointedEntrance(kRouteFarmIcon); }, {}, 1800)));
+    steps.push_back(step("farm entry, closed", fieldEntryCloseButton));
     Step caravan = step("the manor stands, the caravan tapped", [] { return waitingCaravan(); }, {}, 3600);
     caravan.note = [] { return experienceNote() + ", " + storyNote(); };
     steps.push_back(caravan);
@@ -5012,7 +5048,13 @@ std::vector<Step> theVillageFinished()
     welcome.until = [] { return shownDialog() == nullptr; };
     welcome.maxActions = 10;
     steps.push_back(welcome);
-    steps.push_back(onMap(step("the kingdom after village 1", [] { return landLayer(); }, nothing)));
+    Step kingdom = onMap(step("the kingdom after village 1", [] { return landLayer(); }, nothing));
+    kingdom.note = [] {
+        const TutorialManager* lessons = TutorialManager::GetInstance();
+        return "fields lesson played " + std::to_string(lessons != nullptr ? lessons->GetPlaysCount(kRouteFieldsLesson) : -1) +
+               " times";
+    };
+    steps.push_back(kingdom);
     return steps;
 }
 
