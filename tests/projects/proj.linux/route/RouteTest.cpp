@@ -4891,6 +4891,7 @@ constexpr int kRouteFieldsLesson = 4;
 engine::Node* pointedLeaderboardsIcon();
 engine::Node* quietLeaderboard();
 engine::Node* loginPromptClose();
+Step leaderboardGreeted(std::string name, bool mayStayQuiet);
 
 // What a lesson that came on its own, at a moment the clock picks, asks of the player next: its
 // dialog read, the bar's almanac under its finger, the book's finger followed to the reward or
@@ -5009,25 +5010,8 @@ std::vector<Step> theVillageFinished()
     // stands, and the fields lesson that asks for a village with nothing left to build waits past it.
     append(steps, {
         lesson(step("the friends' icon lesson's finger on the icon", pointedLeaderboardsIcon, {}, 1800)),
-        [] {
-            // Without the games service the book may open without its log-in and its lesson.
-            Step opened = step("leaderboard, any log-in closed, any lesson read",
-                               []() -> engine::Node* {
-                                   engine::Node* dialog = shownDialog();
-                                   engine::Node* close = dialog != nullptr ? dialog : loginPromptClose();
-                                   return close != nullptr ? close : quietLeaderboard();
-                               },
-                               [](engine::Node* node) {
-                                   if (node != quietLeaderboard())
-                                       RouteDriver::tap(node);
-                               },
-                               1800);
-            opened.until = [] { return quietLeaderboard() != nullptr; };
-            opened.maxActions = 12;
-            opened.popupsVary = true;
-            opened.note = [] { return lessonsPlayedNote({kRouteFriendsIconLesson, kRouteFriendsBookLesson}); };
-            return opened;
-        }(),
+        // Without the games service the book may open without its log-in and its lesson.
+        leaderboardGreeted("leaderboard, any log-in closed, any lesson read", true),
         step("leaderboard, closed", quietLeaderboard),
         idleVillageStep("village 1 after the leaderboard"),
     });
@@ -6619,6 +6603,28 @@ std::string lessonsPlayedNote(std::vector<int> lessons)
     return note;
 }
 
+// The leaderboard the friends' icon lesson opened, its lesson read and the social network's log-in
+// closed, until the book is quiet; `mayStayQuiet`: the book may show neither.
+Step leaderboardGreeted(std::string name, bool mayStayQuiet)
+{
+    Step greeted = step(std::move(name),
+                        [mayStayQuiet]() -> engine::Node* {
+                            engine::Node* dialog = shownDialog();
+                            engine::Node* close = dialog != nullptr ? dialog : loginPromptClose();
+                            return close == nullptr && mayStayQuiet ? quietLeaderboard() : close;
+                        },
+                        [](engine::Node* node) {
+                            if (node != quietLeaderboard())
+                                RouteDriver::tap(node);
+                        },
+                        1800);
+    greeted.until = [] { return quietLeaderboard() != nullptr; };
+    greeted.maxActions = 12;
+    greeted.popupsVary = true;
+    greeted.note = [] { return lessonsPlayedNote({kRouteFriendsIconLesson, kRouteFriendsBookLesson}); };
+    return greeted;
+}
+
 // Village 2 reached on the castle's road with the games service and the local server: its first
 // building brings the lesson of the friends' icon over its town hall; the leaderboard's lesson
 // over the friends' scores; the almanac's coat of arms lesson, its crest drawn at random.
@@ -6654,17 +6660,7 @@ std::vector<Step> secondVillageFriendsFirstStart()
         readDialog("the farmhouse stands, the village's dialog, read to its end"),
         lesson(step("the friends' icon lesson's finger on the icon", pointedLeaderboardsIcon, {}, 1800)),
     });
-    Step greetedBook = step("leaderboard, the friends' lesson read and the social network's log-in closed",
-                            []() -> engine::Node* {
-                                engine::Node* dialog = shownDialog();
-                                return dialog != nullptr ? dialog : loginPromptClose();
-                            },
-                            {}, 1800);
-    greetedBook.until = [] { return quietLeaderboard() != nullptr; };
-    greetedBook.maxActions = 12;
-    greetedBook.popupsVary = true;
-    greetedBook.note = [] { return lessonsPlayedNote({37, 38}); };
-    steps.push_back(greetedBook);
+    steps.push_back(leaderboardGreeted("leaderboard, the friends' lesson read and the social network's log-in closed", false));
     append(steps, {
         step("leaderboard, closed", quietLeaderboard),
         step("village, the almanac",
