@@ -6631,12 +6631,15 @@ Step leaderboardGreeted(std::string name, bool mayStayQuiet)
 std::vector<Step> secondVillageFriendsFirstStart()
 {
     std::vector<Step> steps = castleStart();
-    // The save's text holds the server's answer to the log-in: the menu waits for it.
+    // The save's text holds the server's answers to the log-in and to the friends' list: the menu
+    // waits for both, which a quiet machine's first frames would otherwise outrun.
     steps.front().name = "main menu again, logged in to the game server, play";
     steps.front().find = []() -> engine::Node* {
         ServerManager* client = ServerManager::getInstance();
+        Profile* profile = Profile::GetInstance();
         return client != nullptr && client->mbAuthenticated && ServerDataManager::HasInstance() &&
-                       !ServerDataManager::GetInstance()->getUserID().empty()
+                       !ServerDataManager::GetInstance()->getUserID().empty() && profile != nullptr &&
+                       !profile->FriendList.empty()
                    ? startItem()
                    : nullptr;
     };
@@ -7234,6 +7237,7 @@ std::vector<Step> fifthVillageMine(const std::string& name)
 }
 
 std::vector<Step> crestAfterTheTale();
+std::vector<Step> voyagesToTheSecondShip();
 
 // From village 5 after its second voyage: the mine played and its goods sold for the two manors'
 // coins, the manor that ends its story built, the caravan to the map and along the road to
@@ -7289,6 +7293,7 @@ std::vector<Step> fifthVillageEnd()
     left.push_back(onMap(endOfTaleLastLine("the kingdom after village 7: the tale's last line, read to its end")));
     append(steps, std::move(left));
     append(steps, crestAfterTheTale());
+    append(steps, voyagesToTheSecondShip());
     return steps;
 }
 
@@ -7427,11 +7432,100 @@ std::vector<Step> crestAfterTheTale()
     return steps;
 }
 
+// ---- After the crest: voyages until the second pirate ship ----
+
+constexpr int kRouteSecondShipDialog = 180;
+constexpr int kRouteSecondShipLesson = 53;
+// The voyage after the crest whose sea brings the second pirate ship: which pirates a voyage
+// draws follows from the play, and the three before it drew the first pirate ship once and no
+// pirate twice. A player gives up on it after five voyages; 0 sails all five, to see each one's
+// draw again once the play before it moves.
+constexpr int kRouteSecondShipVoyage = 4;
+constexpr int kRouteVoyagesAfterTheCrest = 5;
+
+// The pirates seen on the sea this voyage, which the state line leaves out.
+std::set<int>& piratesSeen()
+{
+    static std::set<int> seen;
+    return seen;
+}
+
+void lookForPirates()
+{
+    auto* scene = dynamic_cast<BoardScene*>(RouteDriver::runningScene());
+    Board* board = scene != nullptr ? scene->GetBoard() : nullptr;
+    if (board == nullptr)
+        return;
+    for (int column = 0; column < board->GetColumnsCount(); ++column)
+        for (int row = 0; row < board->GetRowsCount(); ++row)
+            if (const Puzzle* piece = board->GetPuzzle(column, row);
+                piece != nullptr && piece->GetDefinition() != nullptr && piece->GetDefinition()->IsPuzzleIdIn251To253())
+                piratesSeen().insert(piece->GetPuzzleId());
+}
+
+// Says which pirates showed since the last time it was asked.
+std::string piratesNote()
+{
+    std::string note = "pirates";
+    for (int id : piratesSeen())
+        note += " " + std::to_string(id);
+    piratesSeen().clear();
+    return note + ", " + lessonsPlayedNote({kRouteSecondShipLesson});
+}
+
+Step watchingPirates(Step made)
+{
+    made.find = [find = made.find] {
+        lookForPirates();
+        return find();
+    };
+    return made;
+}
+
+// A voyage from village 5 after the crest: the fields played for the ship's grain, the ship
+// loaded with it and with the mine's stones, and the sea played; on the voyage that brings the
+// second pirate ship, its lesson's dialog is read as it speaks.
+std::vector<Step> voyageAfterTheCrest(int voyage)
+{
+    const std::string name = "village 5 voyage " + std::to_string(voyage) + " after the crest";
+    std::vector<Step> steps = fifthVillageFarm(name);
+    append(steps, fifthVillageShipLoaded(name));
+    if (voyage == kRouteSecondShipVoyage)
+    {
+        Step shows = watchingPirates(
+            seaChainsUntilDialog(name + " sea, chains until the second pirate ship shows", kRouteSecondShipDialog));
+        shows.note = [] {
+            lookForPirates();
+            return piratesNote();
+        };
+        steps.push_back(shows);
+        steps.push_back(lessonDialog(name + " sea: the second pirate ship's lesson, read to its end",
+                                     kRouteSecondShipDialog, kRouteSecondShipLesson));
+    }
+    Step rest = watchingPirates(boardPlayedThrough(name + " sea, chains until it ends"));
+    rest.note = [] { return experienceNote() + ", " + piratesNote(); };
+    steps.push_back(rest);
+    steps.push_back(boardFinishedBack(name + " sea finished, back"));
+    steps.push_back(laterVillageGreeted(name + ", back from the sea", kRouteVillageFive));
+    return steps;
+}
+
+std::vector<Step> voyagesToTheSecondShip()
+{
+    const int voyages = kRouteSecondShipVoyage > 0 ? std::min(kRouteSecondShipVoyage, kRouteVoyagesAfterTheCrest)
+                                                   : kRouteVoyagesAfterTheCrest;
+    std::vector<Step> steps;
+    for (int voyage = 1; voyage <= voyages; ++voyage)
+        append(steps, voyageAfterTheCrest(voyage));
+    return steps;
+}
+
 // Village 5's manor, bought with what its mine brought, ends its story; its caravan takes the
 // player to the map and on to village 7, whose manor ends the last story. Back on the map with
 // every village finished, the kingdom tells the end of the tale: its lesson's dialog and the
 // tale's panel, and the last line that ends the lesson. Back in village 5, its mine brings the
-// next level, which offers the level's crest with its lesson.
+// next level, which offers the level's crest with its lesson; its ship sails again until a voyage
+// meets the second pirate ship, whose lesson speaks as it shows.
 TEST(RouteTest, VillagesFiveAndSevenArePlayedToTheirEndsAndTheKingdomTellsTheEndOfTheTale)
 {
     testsupport::TempDir root;
@@ -7439,7 +7533,8 @@ TEST(RouteTest, VillagesFiveAndSevenArePlayedToTheirEndsAndTheKingdomTellsTheEnd
     ::mkdir(data.c_str(), 0755);
     const std::string pictures = galleryFolder("fifth-village-end");
     const FirstVillageSave save(data, root.file("fifth-village-end-save"), kFifthVillageEndKept, fifthVillageEndStage);
-    const AppRun run = runApplicationAt(save.resumedAt(), data, pictures, fifthVillageEnd(), true);
+    // The voyages after the crest play on past the frames other routes are given.
+    const AppRun run = runApplicationAt(save.resumedAt(), data, pictures, fifthVillageEnd(), true, false, 30000);
     const std::string loadProblem = save.loadProblem();
     ASSERT_TRUE(loadProblem.empty()) << loadProblem;
     EXPECT_EQ(run.status, 0) << run.transcript;
@@ -7467,6 +7562,13 @@ TEST(RouteTest, VillagesFiveAndSevenArePlayedToTheirEndsAndTheKingdomTellsTheEnd
         EXPECT_NE(run.transcript.find(line), std::string::npos) << line << '\n' << run.transcript;
     EXPECT_TRUE(std::regex_search(run.transcript, std::regex(R"(after the level-up \(\d+ times\) \[experience \d+, )"
                                                              R"(\d+ to level 7, crests offered 0, unlocked( \d+)* 6\b)")))
+        << run.transcript;
+    // Sailing again after the crest, a voyage meets the second pirate ship, whose lesson speaks as it shows.
+    EXPECT_TRUE(std::regex_search(
+        run.transcript, std::regex(R"(sea, chains until the second pirate ship shows \(\d+ times\) \[pirates[ \d]* 252)")))
+        << run.transcript;
+    EXPECT_TRUE(std::regex_search(run.transcript, std::regex(R"(sea: the second pirate ship's lesson, read to its end )"
+                                                             R"(\(\d+ times\) \[lesson 53, played\])")))
         << run.transcript;
 
     const std::string expectedPath = KV2_SOURCE_DIR "/tests/projects/proj.linux/route/route-fifth-village-end-transcript.txt";
