@@ -1,6 +1,8 @@
 // The random player's steps on the real application's loop: the main thread's CPU from a step (a
-// tap, a drag across the board, the back key) to the end of the frame after it. Each seed plays
-// one start in a child process of its own, as the random players' tests do.
+// tap, a drag across the board, the back key) to the end of the frame after it, without the
+// player's own work between the two (its notes on what the step met, its waits, the profiler's
+// switch); with it, as the _with_driver figures, for comparing with the older measure. Each seed
+// plays one start in a child process of its own, as the random players' tests do.
 //
 // KV2_RANDOM_SEEDS (default 1) seeds from KV2_RANDOM_FIRST_SEED (default 1), each KV2_RANDOM_STARTS (default 3) starts on one data folder
 // (the first start of a fresh folder stays in the menu) of KV2_RANDOM_SECONDS (default 25) of
@@ -42,7 +44,7 @@ double monotonicSeconds()
 }
 
 // KV2_PERF_FOLDER names a folder with two fifos, control and ack: each start's main thread is then
-// profiled (start-N.data there) over its steps and the frames after them alone; over every frame
+// profiled (start-N.data there) over its steps' own work and the frames after them alone; over every frame
 // with KV2_PERF_EVERY_FRAME set, for the long frames no step caused; over the frames listed in
 // KV2_PERF_FRAMES (say "141,606") alone, for one long frame without the rest.
 class PerfControl
@@ -118,6 +120,8 @@ struct Step
     // Of which the step itself, before the frame after it.
     double actMillis = 0.0;
     std::string what;
+    // From the step to the end of the frame after it, the player's own work between them too.
+    double withDriverMillis = 0.0;
 };
 
 // A frame of more main-thread CPU than a 60 Hz frame lasts.
@@ -175,17 +179,32 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
         double startedAt = 0.0;
         double actedAt = 0.0;
         double startedAtClock = 0.0;
+        bool actTimed = false;
         PerfControl perf;
         const bool everyFrame = std::getenv("KV2_PERF_EVERY_FRAME") != nullptr;
         const std::vector<int> profiledFrames = perfFrames();
         const double listedMillis = listedFrameMillis();
-        // The step is timed from the moment it acts: the player's own search for what to press and
-        // its state line are the driver's, not the game's.
-        route::RandomPlayer player(seed, seconds, [&](const std::string& line) {
-            pending = line;
-            startedAtClock = monotonicSeconds();
-            startedAt = threadMillis();
-        });
+        // The step is timed from the moment it acts to the moment it has acted: the player's own
+        // search for what to press before it and its notes on what it met after it are the
+        // driver's, not the game's.
+        route::RandomPlayer player(
+            seed, seconds,
+            [&](const std::string& line) {
+                pending = line;
+                actTimed = false;
+                if (profiledFrames.empty())
+                    perf.set(true);
+                startedAtClock = monotonicSeconds();
+                startedAt = threadMillis();
+            },
+            [&] {
+                if (pending.empty() || actTimed)
+                    return;
+                actTimed = true;
+                actedAt = threadMillis();
+                if (profiledFrames.empty())
+                    perf.set(everyFrame);
+            });
         AppController::Options options;
         options.frames = static_cast<int>(seconds * 60) + 600;
         options.resourcesDirectory = KV2_SOURCE_DIR "/Resources";
@@ -221,14 +240,14 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
             if (!pending.empty() && pending.find(": nothing to tap") == std::string::npos &&
                 pending.rfind("step 1: ", 0) != 0)
             {
-                out << (now - startedAt) << '\t' << (actedAt - startedAt) << '\t' << pending << " [clock "
-                    << std::fixed << startedAtClock << '-' << monotonicSeconds() << std::defaultfloat << "]\n";
+                out << (actedAt - startedAt) + (now - frameEnded) << '\t' << (actedAt - startedAt) << '\t'
+                    << (now - startedAt) << '\t' << pending << " [clock " << std::fixed << startedAtClock << '-'
+                    << monotonicSeconds() << std::defaultfloat << "]\n";
             }
             pending.clear();
-            perf.set(profiledFrames.empty());
+            perf.set(everyFrame);
             std::srand(seed * 7919u + static_cast<unsigned>(frame));
             const bool goOn = player.afterFrame(frame);
-            actedAt = threadMillis();
             if (profiledFrames.empty())
                 perf.set(!pending.empty() || everyFrame);
             else
@@ -281,10 +300,11 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
     {
         const std::size_t tab = line.find('\t');
         const std::size_t second = tab == std::string::npos ? tab : line.find('\t', tab + 1);
-        if (second == std::string::npos)
+        const std::size_t third = second == std::string::npos ? second : line.find('\t', second + 1);
+        if (third == std::string::npos)
             continue;
         steps.push_back({std::atof(line.substr(0, tab).c_str()), std::atof(line.substr(tab + 1, second - tab - 1).c_str()),
-                         line.substr(second + 1)});
+                         line.substr(third + 1), std::atof(line.substr(second + 1, third - second - 1).c_str())});
     }
     return steps;
 }
@@ -347,16 +367,20 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
                 all.insert(all.end(), steps.begin(), steps.end());
             }
         }
-    std::vector<double> millis;
-    for (const Step& step : all)
-        millis.push_back(step.millis);
-    std::sort(millis.begin(), millis.end());
-    const auto over = std::count_if(millis.begin(), millis.end(), [](double ms) { return ms > 4.0; });
-    state.counters["steps"] = static_cast<double>(millis.size());
-    state.counters["median_ms"] = percentile(millis, 0.5);
-    state.counters["p99_ms"] = percentile(millis, 0.99);
-    state.counters["max_ms"] = millis.back();
-    state.counters["over_4ms_pct"] = 100.0 * static_cast<double>(over) / static_cast<double>(millis.size());
+    const auto figures = [&state, &all](double Step::*measure, const std::string& suffix) {
+        std::vector<double> millis;
+        for (const Step& step : all)
+            millis.push_back(step.*measure);
+        std::sort(millis.begin(), millis.end());
+        const auto over = std::count_if(millis.begin(), millis.end(), [](double ms) { return ms > 4.0; });
+        state.counters["median_ms" + suffix] = percentile(millis, 0.5);
+        state.counters["p99_ms" + suffix] = percentile(millis, 0.99);
+        state.counters["max_ms" + suffix] = millis.back();
+        state.counters["over_4ms_pct" + suffix] = 100.0 * static_cast<double>(over) / static_cast<double>(millis.size());
+    };
+    state.counters["steps"] = static_cast<double>(all.size());
+    figures(&Step::millis, "");
+    figures(&Step::withDriverMillis, "_with_driver");
     state.counters["frames_over_16ms"] = static_cast<double>(std::count_if(
         longFrames.begin(), longFrames.end(), [](const std::string& line) { return std::atof(line.c_str()) > kLongFrameMillis; }));
     state.counters["longest_frame_ms"] = std::atof(longest.c_str());
@@ -374,7 +398,7 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
             const std::size_t clock = step.what.find(" [clock ");
             out << step.millis << '\t' << step.actMillis << '\t' << step.what.substr(0, clock) << '\t'
                 << (clock == std::string::npos ? std::string() : step.what.substr(clock + 8, step.what.size() - clock - 9))
-                << '\n';
+                << '\t' << step.withDriverMillis << '\n';
         }
     }
     // The kinds of step over 4 ms, by the time they cost over it in all: where to look first.

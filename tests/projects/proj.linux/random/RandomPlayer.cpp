@@ -385,9 +385,20 @@ std::string standing(VillageScene* village)
 
 } // namespace
 
-RandomPlayer::RandomPlayer(std::uint32_t seed, double seconds, std::function<void(const std::string&)> onStep)
-    : _random(seed), _budgetMicros(static_cast<std::int64_t>(seconds * 1e6)), _onStep(std::move(onStep))
+RandomPlayer::RandomPlayer(std::uint32_t seed, double seconds, std::function<void(const std::string&)> onStep,
+                           std::function<void()> onActed)
+    : _random(seed), _budgetMicros(static_cast<std::int64_t>(seconds * 1e6)), _onStep(std::move(onStep)),
+      _onActed(std::move(onActed))
 {
+}
+
+void RandomPlayer::acted()
+{
+    if (_actedTold)
+        return;
+    _actedTold = true;
+    if (_onActed)
+        _onActed();
 }
 
 std::vector<engine::Node*> RandomPlayer::touchableNodes()
@@ -430,7 +441,9 @@ bool RandomPlayer::afterFrame(int)
         --_wait;
         return true;
     }
+    _actedTold = false;
     act();
+    acted();
     // Most steps come quick as a player's taps do; a few wait for something to finish.
     _wait = std::uniform_int_distribution<int>(3, 40)(_random);
     // Now and then the player looks away for a few seconds, which the start's time counts too.
@@ -489,6 +502,7 @@ bool RandomPlayer::press(engine::Node* node, const std::string& what)
 
 bool RandomPlayer::steered(const std::string& what)
 {
+    acted();
     ++_steered;
     const std::string now = what + " in " + RouteDriver::stateLine();
     _sameSteers = now == _lastSteer ? _sameSteers + 1 : 0;

@@ -29,8 +29,10 @@ class RandomPlayer
 {
 public:
     // `seconds`: the virtual time this start plays before it ends as closing the window does.
-    // `onStep` hears each step as it is taken, before it acts.
-    RandomPlayer(std::uint32_t seed, double seconds, std::function<void(const std::string&)> onStep);
+    // `onStep` hears each step as it is taken, before it acts; `onActed` once the step has acted,
+    // before the player notes what it met (its state line is the player's work, not the game's).
+    RandomPlayer(std::uint32_t seed, double seconds, std::function<void(const std::string&)> onStep,
+                 std::function<void()> onActed = {});
 
     // One frame's turn; false once the start's time is up.
     bool afterFrame(int frame);
@@ -50,6 +52,8 @@ public:
 
 private:
     void act();
+    // Tells `onActed` once a step.
+    void acted();
     bool steer();
     bool steerPopup();
     bool steerVillage(VillageScene* village);
@@ -89,6 +93,8 @@ private:
     // The resource the goal's building lacks, as last seen in the village; 0 for none.
     int _wantedResource = 0;
     std::function<void(const std::string&)> _onStep;
+    std::function<void()> _onActed;
+    bool _actedTold = false;
 };
 
 } // namespace route
