@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace engine {
 
@@ -11,6 +12,8 @@ namespace {
 constexpr std::size_t kLogBufferSize = 16392;
 constexpr std::size_t kLogLimit = 16381; // bytes including the terminating zero
 constexpr std::size_t kFormatBufferSize = 102400;
+constexpr char kPrefix[] = "engine: ";
+constexpr std::size_t kPrefixLength = sizeof kPrefix - 1;
 
 std::atomic<LogSink> gSink{nullptr};
 std::atomic<LogSink> gConsoleSink{nullptr};
@@ -29,7 +32,11 @@ void setConsoleLogSink(LogSink sink)
 
 void logv(const char* format, va_list args)
 {
-    char buffer[kLogBufferSize];
+    // The prefix goes in front of the text in one buffer: the line is formatted once and written
+    // whole, rather than formatted again through "engine: %s".
+    char line[kPrefixLength + kLogBufferSize];
+    std::memcpy(line, kPrefix, kPrefixLength);
+    char* buffer = line + kPrefixLength;
     int written = std::vsnprintf(buffer, kLogLimit, format, args);
     std::size_t length = 0;
     if (written > 0)
@@ -37,7 +44,8 @@ void logv(const char* format, va_list args)
                                                                     : kLogLimit - 1;
     buffer[length] = '\n';
     buffer[length + 1] = '\0';
-    std::printf("engine: %s", buffer);
+    // Up to the first zero, as a "%s" took it: a text with a zero in it ends there.
+    std::fwrite(line, 1, kPrefixLength + std::strlen(buffer), stdout);
     std::fflush(stdout);
     if (LogSink console = gConsoleSink.load())
         console(buffer);
