@@ -370,6 +370,10 @@ void Director::purgeDirector()
 
     releaseStatsLabels(_rateLabel, _batchesLabel, _verticesLabel);
 
+    // The image loader reads the file utilities and the configuration while it decodes: it
+    // stops before they go.
+    if (_textureCache != nullptr)
+        _textureCache->waitForQuit();
     FontFNT::purgeCachedData();
     FontFreeType::shutdownFreeType();
     DrawPrimitives::free();

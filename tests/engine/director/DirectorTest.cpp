@@ -3,6 +3,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/AutoreleasePoolManager.h"
 #include "base/Configuration.h"
+#include "base/Log.h"
 #include "base/Scheduler.h"
 #include "data/FileUtils.h"
 #include "director/DisplayLinkDirector.h"
@@ -18,6 +19,7 @@
 #include "support/DirectorView.h"
 #include "support/FrameDriver.h"
 #include "support/GLContext.h"
+#include "support/TempDir.h"
 #include "textures/Image.h"
 #include "textures/Texture2D.h"
 #include "textures/TextureCache.h"
@@ -25,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -375,6 +380,35 @@ TEST_F(DirectorTest, EndThenMainLoopPurgesInOrder)
     engine::FileUtils::destroyInstance();
     EXPECT_EQ(eaglView->getReferenceCount(), 1u);
     eaglView->release();
+}
+
+std::atomic<int> gRefusedForTheLimit{0};
+
+TEST_F(DirectorTest, APurgeLetsTheImageLoaderFinishBeforeTheConfigurationItReadsGoes)
+{
+    // Images queued past the two the loader decodes ahead are decoded once the purge asks it to
+    // quit: each must still meet the configuration's limit, not a new default one the loader
+    // would make after the purge destroyed the first.
+    testsupport::TempDir folder;
+    std::ifstream source(std::string(KV2_TEST_DATA_DIR) + "/textures/rgb.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(png.empty());
+    engine::Configuration::getInstance()->setMaxDecodedImageBytes(1);
+    gRefusedForTheLimit = 0;
+    engine::setLogSink([](const char* text) {
+        if (std::strstr(text, "more than the 1 allowed") != nullptr)
+            ++gRefusedForTheLimit;
+    });
+    constexpr int kImages = 12;
+    for (int i = 0; i < kImages; ++i)
+        _director->getTextureCache()->addImageAsync(folder.write("image-" + std::to_string(i) + ".png", png),
+                                                    [](engine::Texture2D*) {});
+    _director->end();
+    _director->mainLoop();
+    engine::setLogSink(nullptr);
+    EXPECT_EQ(gRefusedForTheLimit.load(), kImages);
+    engine::Configuration::destroyInstance();
+    engine::FileUtils::destroyInstance();
 }
 
 TEST_F(DirectorTest, ADirectorReleasedWithoutThePurgeLetsGoOfItsViewAndTextureCache)
