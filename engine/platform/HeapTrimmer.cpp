@@ -3,15 +3,22 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <cstdio>
+#include <unistd.h>
 
 namespace engine {
+
+HeapTrimmer::HeapTrimmer() : _residentAfterTrim(residentPrivateBytes()) {}
 
 bool HeapTrimmer::frameDone(bool sceneLeft)
 {
     if (!sceneLeft && ++_framesSinceTrim < FRAMES_BETWEEN_TRIMS)
         return false;
     _framesSinceTrim = 0;
+    if (!sceneLeft && residentPrivateBytes() < _residentAfterTrim + GROWTH_TRIMMED)
+        return false;
     trim();
+    _residentAfterTrim = residentPrivateBytes();
     return true;
 }
 
@@ -20,6 +27,22 @@ void HeapTrimmer::trim()
 #if defined(__GLIBC__)
     ::malloc_trim(0);
 #endif
+}
+
+std::size_t HeapTrimmer::residentPrivateBytes()
+{
+    // statm's resident and shared pages: one short read, where the status file is a long one.
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr)
+        return 0;
+    unsigned long size = 0;
+    unsigned long resident = 0;
+    unsigned long shared = 0;
+    const bool read = std::fscanf(statm, "%lu %lu %lu", &size, &resident, &shared) == 3;
+    std::fclose(statm);
+    if (!read || resident < shared)
+        return 0;
+    return static_cast<std::size_t>(resident - shared) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -14,14 +15,23 @@ public:
     // About two seconds: the pages a frame frees and takes again are faulted in once per trim,
     // a cost spread over this many frames.
     static constexpr std::uint32_t FRAMES_BETWEEN_TRIMS = 120;
+    // Unless the process grew by this much since the last trim, the interval passes without one:
+    // the blocks every frame frees and takes again (the software driver's bins, a chain's labels)
+    // would only be faulted in anew on the next frames, which the player's taps then pay.
+    static constexpr std::size_t GROWTH_TRIMMED = 8 * 1024 * 1024;
+
+    HeapTrimmer();
 
     // Once a frame is drawn and its pool drained; true when it trimmed.
     bool frameDone(bool sceneLeft);
 
     static void trim();
+    // The process's resident pages of its own (not the files it maps); 0 when unreadable.
+    static std::size_t residentPrivateBytes();
 
 private:
     std::uint32_t _framesSinceTrim = 0;
+    std::size_t _residentAfterTrim = 0;
 };
 
 } // namespace engine

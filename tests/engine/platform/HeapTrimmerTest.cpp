@@ -82,4 +82,18 @@ TEST(HeapTrimmerTest, HolesFreedWhileAScenePlaysGoBackWithinItsIntervalAndAtOnce
         EXPECT_LE(residentAnonymousKiB(), before + 4 * 1024) << "the holes stayed resident";
     }
 }
+
+TEST(HeapTrimmerTest, AFewFreedBlocksStayForTheNextFramesUntilTheSceneGoes)
+{
+    engine::HeapPolicy::apply();
+    HeapTrimmer::trim();
+    HeapTrimmer trimmer;
+    const Holes holes(2 * MiB);
+    const std::size_t withHoles = residentAnonymousKiB();
+    for (std::uint32_t frame = 1; frame <= 3 * HeapTrimmer::FRAMES_BETWEEN_TRIMS; ++frame)
+        ASSERT_FALSE(trimmer.frameDone(false)) << "trimmed at frame " << frame;
+    EXPECT_GE(residentAnonymousKiB(), withHoles - 512) << "the frames' blocks were given back";
+    EXPECT_TRUE(trimmer.frameDone(true));
+    EXPECT_LE(residentAnonymousKiB(), withHoles - 1024) << "the holes stayed after the scene went";
+}
 #endif
