@@ -151,7 +151,17 @@ void TextureCache::loadImageThreadMain()
         std::unique_ptr<AsyncLoadRequest> request;
         {
             std::unique_lock<std::mutex> lock(_requestMutex);
-            _sleepCondition.wait(lock, [this] { return !_requestQueue->empty() || _needQuit; });
+            _sleepCondition.wait(lock,
+                                 [this] { return !_requestQueue->empty() || !_uploadedImages.empty() || _needQuit; });
+            if (!_uploadedImages.empty())
+            {
+                std::vector<Image*> uploaded;
+                uploaded.swap(_uploadedImages);
+                lock.unlock();
+                for (Image* image : uploaded)
+                    image->release();
+                continue;
+            }
             if (_requestQueue->empty())
                 break; // asked to quit with nothing left to do
             request = std::move(_requestQueue->front());
@@ -204,6 +214,35 @@ void TextureCache::loadImageThreadMain()
     for (auto& info : *_loadedImageQueue)
         safeRelease(info->image);
     _loadedImageQueue.reset();
+}
+
+void TextureCache::releaseUploadedImage(Image* image)
+{
+    if (image == nullptr)
+        return;
+    // Only a picture nobody else holds may go to the loader's thread.
+    const bool loaderRuns = _loadingThread != nullptr && _loadingThread->joinable() && !_needQuit;
+    if (!loaderRuns || image->getReferenceCount() != 1)
+    {
+        image->release();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(_requestMutex);
+        _uploadedImages.push_back(image);
+    }
+    _sleepCondition.notify_one();
+}
+
+void TextureCache::releaseUploadedImages()
+{
+    std::vector<Image*> uploaded;
+    {
+        std::lock_guard<std::mutex> lock(_requestMutex);
+        uploaded.swap(_uploadedImages);
+    }
+    for (Image* image : uploaded)
+        image->release();
 }
 
 void TextureCache::setUploadBytesPerFrame(std::int64_t bytes)
@@ -353,7 +392,8 @@ void TextureCache::finishLoad(std::unique_ptr<LoadedImageInfo> info, Texture2D* 
 
     if (info->request->callback)
         info->request->callback(texture);
-    safeRelease(info->image);
+    releaseUploadedImage(info->image);
+    info->image = nullptr;
 
     if (--_asyncRefCount == 0)
         Director::getInstance()->getScheduler()->unscheduleSelector(asyncStep(), this);
@@ -422,6 +462,8 @@ void TextureCache::waitForQuit()
     _uploadedCondition.notify_one();
     if (_loadingThread != nullptr && _loadingThread->joinable())
         _loadingThread->join();
+    // What the loader had not freed before it ended.
+    releaseUploadedImages();
     // Its context must go while the main one is still there.
     _storageWorker.reset();
     _storageWorkerRefused = false;

@@ -112,6 +112,10 @@ private:
     // Caches the texture (null: nothing uploaded), calls back and ends the request.
     void finishLoad(std::unique_ptr<LoadedImageInfo> info, Texture2D* fresh);
     void loadImageThreadMain();
+    // A decoded picture whose pixels are up: the loader frees it, for giving back a mapping of
+    // several MiB costs the frame a millisecond or more. Released here when no loader runs.
+    void releaseUploadedImage(Image* image);
+    void releaseUploadedImages();
     bool isCachedForLoader(const std::string& fullPath) const;
     void insertTexture(const std::string& key, Texture2D* texture);
 
@@ -122,6 +126,7 @@ private:
     std::mutex _loadedImageMutex;
     std::string _uploadingPath; // popped from the loaded queue, not cached yet; under _loadedImageMutex
     std::condition_variable _sleepCondition;
+    std::vector<Image*> _uploadedImages; // for the loader to free; under _requestMutex
     // The loader decodes ahead of the uploads by at most kDecodedAhead images, so that a set
     // of large pictures never sits decoded in memory all at once.
     static constexpr std::size_t kDecodedAhead = 2;
