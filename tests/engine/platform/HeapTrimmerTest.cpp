@@ -65,8 +65,10 @@ TEST(HeapTrimmerTest, HolesFreedWhileAScenePlaysGoBackWithinItsIntervalAndAtOnce
     for (const bool sceneLeft : {false, true})
     {
         SCOPED_TRACE(sceneLeft ? "the scene left" : "the scene plays on");
-        HeapTrimmer trimmer;
+        // Trimmed first: the trimmer's growth counts from what it finds resident, which the
+        // tests before this one may have left freed but not given back.
         HeapTrimmer::trim();
+        HeapTrimmer trimmer;
         const std::size_t before = residentAnonymousKiB();
         const Holes holes(16 * MiB);
         const std::size_t withHoles = residentAnonymousKiB();
