@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,6 +77,12 @@ public:
         const pid_t perf = ::fork();
         if (perf == 0)
         {
+            // KV2_PERF_EVENT=page-faults: every fault, with the address it wrote to.
+            const char* event = std::getenv("KV2_PERF_EVENT");
+            if (event != nullptr && *event != '\0')
+                ::execlp("perf", "perf", "record", "-q", "-e", event, "-c", "1", "-d", "-k", "CLOCK_MONOTONIC",
+                         "--call-graph", "dwarf,32768", "-D", "-1", "--control", control.c_str(), "-t",
+                         thread.c_str(), "-o", output.c_str(), static_cast<char*>(nullptr));
             ::execlp("perf", "perf", "record", "-q", "-e", "cpu-clock", "-F", hertz.c_str(), "-k", "CLOCK_MONOTONIC",
                      "--call-graph", "dwarf,32768", "-D", "-1", "--control", control.c_str(), "-t", thread.c_str(),
                      "-o", output.c_str(), static_cast<char*>(nullptr));
@@ -101,6 +108,14 @@ private:
     bool _on = false;
 };
 
+// The main thread's page faults: each new page it writes first costs one.
+long threadFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 double threadMillis()
 {
     timespec now{};
@@ -122,6 +137,8 @@ struct Step
     std::string what;
     // From the step to the end of the frame after it, the player's own work between them too.
     double withDriverMillis = 0.0;
+    // The page faults of the step and the frame after it.
+    long faults = 0;
 };
 
 // A frame of more main-thread CPU than a 60 Hz frame lasts.
@@ -179,6 +196,7 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
         double startedAt = 0.0;
         double actedAt = 0.0;
         double startedAtClock = 0.0;
+        long startedFaults = 0;
         bool actTimed = false;
         PerfControl perf;
         const bool everyFrame = std::getenv("KV2_PERF_EVERY_FRAME") != nullptr;
@@ -195,6 +213,7 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
                 if (profiledFrames.empty())
                     perf.set(true);
                 startedAtClock = monotonicSeconds();
+                startedFaults = threadFaults();
                 startedAt = threadMillis();
             },
             [&] {
@@ -241,8 +260,8 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
                 pending.rfind("step 1: ", 0) != 0)
             {
                 out << (actedAt - startedAt) + (now - frameEnded) << '\t' << (actedAt - startedAt) << '\t'
-                    << (now - startedAt) << '\t' << pending << " [clock " << std::fixed << startedAtClock << '-'
-                    << monotonicSeconds() << std::defaultfloat << "]\n";
+                    << (now - startedAt) << '\t' << (threadFaults() - startedFaults) << '\t' << pending << " [clock "
+                    << std::fixed << startedAtClock << '-' << monotonicSeconds() << std::defaultfloat << "]\n";
             }
             pending.clear();
             perf.set(everyFrame);
@@ -301,10 +320,12 @@ std::vector<Step> playStart(const testsupport::TempDir& root, const std::string&
         const std::size_t tab = line.find('\t');
         const std::size_t second = tab == std::string::npos ? tab : line.find('\t', tab + 1);
         const std::size_t third = second == std::string::npos ? second : line.find('\t', second + 1);
-        if (third == std::string::npos)
+        const std::size_t fourth = third == std::string::npos ? third : line.find('\t', third + 1);
+        if (fourth == std::string::npos)
             continue;
         steps.push_back({std::atof(line.substr(0, tab).c_str()), std::atof(line.substr(tab + 1, second - tab - 1).c_str()),
-                         line.substr(third + 1), std::atof(line.substr(second + 1, third - second - 1).c_str())});
+                         line.substr(fourth + 1), std::atof(line.substr(second + 1, third - second - 1).c_str()),
+                         std::atol(line.substr(third + 1, fourth - third - 1).c_str())});
     }
     return steps;
 }
@@ -379,6 +400,14 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
         state.counters["over_4ms_pct" + suffix] = 100.0 * static_cast<double>(over) / static_cast<double>(millis.size());
     };
     state.counters["steps"] = static_cast<double>(all.size());
+    // The most any start held resident, for what a change of the heap's policy costs in memory.
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    state.counters["largest_resident_mb"] = static_cast<double>(children.ru_maxrss) / 1024.0;
+    long faults = 0;
+    for (const Step& step : all)
+        faults += step.faults;
+    state.counters["step_faults"] = static_cast<double>(faults);
     figures(&Step::millis, "");
     figures(&Step::withDriverMillis, "_with_driver");
     state.counters["frames_over_16ms"] = static_cast<double>(std::count_if(
@@ -398,7 +427,7 @@ void BM_RandomPlayerStepAndNextFrame(benchmark::State& state)
             const std::size_t clock = step.what.find(" [clock ");
             out << step.millis << '\t' << step.actMillis << '\t' << step.what.substr(0, clock) << '\t'
                 << (clock == std::string::npos ? std::string() : step.what.substr(clock + 8, step.what.size() - clock - 9))
-                << '\t' << step.withDriverMillis << '\n';
+                << '\t' << step.withDriverMillis << '\t' << step.faults << '\n';
         }
     }
     // The kinds of step over 4 ms, by the time they cost over it in all: where to look first.

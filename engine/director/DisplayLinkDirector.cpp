@@ -28,6 +28,7 @@ void DisplayLinkDirector::mainLoop()
     // the largest scene and popup it has shown.
     _heapTrimmer.frameDone(_sceneLeft);
     _sceneLeft = false;
+    _heapPrefaulter.frameDone();
 }
 
 void DisplayLinkDirector::setAnimationInterval(double seconds)

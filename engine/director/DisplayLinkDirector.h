@@ -1,6 +1,7 @@
 #pragma once
 
 #include "director/Director.h"
+#include "platform/HeapPrefaulter.h"
 #include "platform/HeapTrimmer.h"
 
 namespace engine {
@@ -24,6 +25,7 @@ public:
 private:
     bool _stopped = false;
     HeapTrimmer _heapTrimmer;
+    HeapPrefaulter _heapPrefaulter;
 };
 
 } // namespace engine

@@ -24,6 +24,7 @@ void HeapPolicy::apply()
     // 24 to 32 MiB at 50,000 small sprites. Trimmed each frame, every page faulted in anew the
     // next. What a scene leaves behind is given back when the scene goes (the director trims).
     ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(KEPT_FREE_TOP));
+    ::mallopt(M_TOP_PAD, static_cast<int>(GROWTH_PAD));
     ::mallopt(M_ARENA_MAX, 2);
     _applied = true;
 #endif

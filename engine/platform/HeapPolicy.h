@@ -14,6 +14,9 @@ public:
     static constexpr std::size_t OWN_MAPPING_FROM = 1024 * 1024;
     // Freed memory at the top of the heap up to this size stays with the process.
     static constexpr std::size_t KEPT_FREE_TOP = 32 * 1024 * 1024;
+    // The heap grows by this much beyond each need, and a trim leaves it: the pages a popup or
+    // a chain takes next are there already (faulted in off the main thread, see HeapPrefaulter).
+    static constexpr std::size_t GROWTH_PAD = 4 * 1024 * 1024;
 
     static void apply();
     // Whether large blocks are sure to have mappings of their own: only then is a freed one's

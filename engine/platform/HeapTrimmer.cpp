@@ -1,4 +1,5 @@
 #include "platform/HeapTrimmer.h"
+#include "platform/HeapPolicy.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -25,7 +26,8 @@ bool HeapTrimmer::frameDone(bool sceneLeft)
 void HeapTrimmer::trim()
 {
 #if defined(__GLIBC__)
-    ::malloc_trim(0);
+    // The pad the heap grows by stays: its pages are faulted in already, and the next frames take them.
+    ::malloc_trim(HeapPolicy::GROWTH_PAD);
 #endif
 }
 

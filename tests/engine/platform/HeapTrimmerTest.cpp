@@ -72,7 +72,9 @@ TEST(HeapTrimmerTest, HolesFreedWhileAScenePlaysGoBackWithinItsIntervalAndAtOnce
         const std::size_t before = residentAnonymousKiB();
         const Holes holes(16 * MiB);
         const std::size_t withHoles = residentAnonymousKiB();
-        ASSERT_GE(withHoles, before + 14 * 1024) << "the freed blocks were given back on their own";
+        // Less the free pad a trim keeps at the heap's top, which the holes may take first.
+        ASSERT_GE(withHoles, before + (14 * MiB - engine::HeapPolicy::GROWTH_PAD) / 1024)
+            << "the freed blocks were given back on their own";
 
         if (!sceneLeft)
         {
