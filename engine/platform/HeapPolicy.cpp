@@ -3,6 +3,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <unistd.h>
+#endif
 
 namespace engine {
 
@@ -11,6 +14,16 @@ bool HeapPolicy::_applied = false;
 bool HeapPolicy::applied()
 {
     return _applied;
+}
+
+std::uintptr_t HeapPolicy::pageBytes()
+{
+#if defined(__linux__)
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    return page;
+#else
+    return 4096;
+#endif
 }
 
 void HeapPolicy::apply()

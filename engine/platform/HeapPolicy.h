@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace engine {
 
@@ -19,6 +20,8 @@ public:
     static constexpr std::size_t GROWTH_PAD = 4 * 1024 * 1024;
 
     static void apply();
+    // The system's page, the unit the allocator's memory is given and faulted in by.
+    static std::uintptr_t pageBytes();
     // Whether large blocks are sure to have mappings of their own: only then is a freed one's
     // address never reused by the heap.
     static bool applied();

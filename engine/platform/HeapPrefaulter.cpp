@@ -1,4 +1,5 @@
 #include "platform/HeapPrefaulter.h"
+#include "platform/HeapPolicy.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,16 +18,6 @@ constexpr std::uintptr_t PIECE = 1024 * 1024;
 #if defined(__linux__) && !defined(MADV_POPULATE_WRITE)
 constexpr int MADV_POPULATE_WRITE = 23;
 #endif
-
-std::uintptr_t pageSize()
-{
-#if defined(__linux__)
-    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    return page;
-#else
-    return 4096;
-#endif
-}
 
 } // namespace
 
@@ -100,7 +91,7 @@ void HeapPrefaulter::run()
         _wake.wait(lock, [this] { return _quit || _to > _from; });
         if (_quit)
             break;
-        const std::uintptr_t page = pageSize();
+        const std::uintptr_t page = HeapPolicy::pageBytes();
         const std::uintptr_t from = _from / page * page;
         const std::uintptr_t to = (_to + page - 1) / page * page;
         _from = _to;

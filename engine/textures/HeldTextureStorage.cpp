@@ -38,12 +38,7 @@ constexpr std::size_t MARKER = 16;
 
 std::uintptr_t pageBytes()
 {
-#if defined(__linux__)
-    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    return page;
-#else
-    return 4096;
-#endif
+    return HeapPolicy::pageBytes();
 }
 
 // Other threads map and unmap blocks meanwhile: memory is read through the kernel, which
