@@ -102,7 +102,7 @@ void HeapPrefaulter::run()
         // A short piece at a time: the address space is locked for each, and the main thread's
         // own mappings wait for it. Pages already there are left as they are; a range the
         // allocator gave back meanwhile is refused, which costs nothing.
-        for (std::uintptr_t at = from; at < to && !refused; at += PIECE)
+        for (std::uintptr_t at = from; at < to && !refused && !_quit; at += PIECE)
             refused = ::madvise(reinterpret_cast<void*>(at), std::min(PIECE, to - at), MADV_POPULATE_WRITE) != 0 &&
                       errno == EINVAL;
 #else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -41,7 +42,8 @@ private:
     std::uintptr_t _from = 0;
     std::uintptr_t _to = 0;
     bool _busy = false;
-    bool _quit = false;
+    // Also read between the pieces of a range, so that a quit does not wait for a long one.
+    std::atomic<bool> _quit{false};
     bool _enabled = true;
 };
 
