@@ -114,19 +114,6 @@ void TransitionDeferredLoad::WaitStep(float dt)
     BuildInScene();
 }
 
-void TransitionDeferredLoad::CoveredAfterThisFrame()
-{
-    if (!isRunning())
-        return onHideOutSceneFinished();
-    schedule(static_cast<engine::ScheduleSelector>(&TransitionDeferredLoad::CoveredStep));
-}
-
-void TransitionDeferredLoad::CoveredStep(float)
-{
-    unschedule(static_cast<engine::ScheduleSelector>(&TransitionDeferredLoad::CoveredStep));
-    onHideOutSceneFinished();
-}
-
 void TransitionDeferredLoad::BuildInScene()
 {
     if (_outScene != nullptr)

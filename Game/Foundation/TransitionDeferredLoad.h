@@ -48,7 +48,6 @@ public:
     // Called by the variants when covering, and uncovering, have ended.
     void onHideOutSceneFinished();
     void WaitStep(float dt);
-    void CoveredStep(float dt);
     void finishTransition();
 
 protected:
@@ -84,9 +83,6 @@ protected:
     static void PlayTransitionSound();
 
     void BuildInScene();
-    // For a cover shown whole in its first frame: the next scene is built in the frame after,
-    // under the cover, and not in the one that answers the player's tap.
-    void CoveredAfterThisFrame();
 
     SceneCreator mSceneCreator;
     std::function<bool()> mReady;

@@ -14,7 +14,7 @@ void TransitionDissolveClouds::hideOutScene()
     // The opening section's first frame shows the clouds closed.
     mpClouds->PlaySection("02", false);
     mpClouds->Pause();
-    CoveredAfterThisFrame();
+    onHideOutSceneFinished();
 }
 
 void TransitionDissolveClouds::showInScene()
