@@ -74,18 +74,20 @@ public:
         // A single frame needs a higher rate than the default's 4000 samples a second.
         const char* rate = std::getenv("KV2_PERF_HZ");
         const std::string hertz = rate != nullptr && std::atoi(rate) > 0 ? rate : "4000";
+        // KV2_PERF_EVENT=page-faults: every fault, with the address it wrote to.
+        const char* event = std::getenv("KV2_PERF_EVENT");
+        const bool everyEvent = event != nullptr && *event != '\0';
+        std::vector<const char*> arguments{"perf", "record", "-q", "-e"};
+        if (everyEvent)
+            arguments.insert(arguments.end(), {event, "-c", "1", "-d"});
+        else
+            arguments.insert(arguments.end(), {"cpu-clock", "-F", hertz.c_str()});
+        arguments.insert(arguments.end(), {"-k", "CLOCK_MONOTONIC", "--call-graph", "dwarf,32768", "-D", "-1", "--control",
+                                           control.c_str(), "-t", thread.c_str(), "-o", output.c_str(), nullptr});
         const pid_t perf = ::fork();
         if (perf == 0)
         {
-            // KV2_PERF_EVENT=page-faults: every fault, with the address it wrote to.
-            const char* event = std::getenv("KV2_PERF_EVENT");
-            if (event != nullptr && *event != '\0')
-                ::execlp("perf", "perf", "record", "-q", "-e", event, "-c", "1", "-d", "-k", "CLOCK_MONOTONIC",
-                         "--call-graph", "dwarf,32768", "-D", "-1", "--control", control.c_str(), "-t",
-                         thread.c_str(), "-o", output.c_str(), static_cast<char*>(nullptr));
-            ::execlp("perf", "perf", "record", "-q", "-e", "cpu-clock", "-F", hertz.c_str(), "-k", "CLOCK_MONOTONIC",
-                     "--call-graph", "dwarf,32768", "-D", "-1", "--control", control.c_str(), "-t", thread.c_str(),
-                     "-o", output.c_str(), static_cast<char*>(nullptr));
+            ::execvp("perf", const_cast<char* const*>(arguments.data()));
             ::_exit(127);
         }
         return perf;

@@ -36,11 +36,6 @@ constexpr std::size_t HEADS = 128;
 constexpr std::size_t PAGES_A_READ = 1024;
 constexpr std::size_t MARKER = 16;
 
-std::uintptr_t pageBytes()
-{
-    return HeapPolicy::pageBytes();
-}
-
 // Other threads map and unmap blocks meanwhile: memory is read through the kernel, which
 // reports a page gone instead of faulting.
 bool readMemory(std::uintptr_t from, void* into, std::size_t bytes)
@@ -221,7 +216,7 @@ std::size_t HeldTextureStorage::match(std::uintptr_t page, const unsigned char* 
 {
     std::size_t given = 0;
 #if defined(__linux__)
-    const std::uintptr_t pageSize = pageBytes();
+    const std::uintptr_t pageSize = HeapPolicy::pageBytes();
     for (std::size_t offset = 0; offset + MARKER <= HEADS && !_searched.empty(); offset += MARKER)
     {
         const unsigned char* head = heads + offset;
@@ -255,7 +250,7 @@ std::size_t HeldTextureStorage::match(std::uintptr_t page, const unsigned char* 
 std::size_t HeldTextureStorage::walkMappings(const Region& region)
 {
     std::size_t given = 0;
-    const std::uintptr_t page = pageBytes();
+    const std::uintptr_t page = HeapPolicy::pageBytes();
     // Mappings made one after another merge into one region, and the allocator heads each of its
     // own with a zero and its length, flagged as mapped: the storage is at one of those heads.
     constexpr std::size_t MAPPED_FLAG = 2;
@@ -281,7 +276,7 @@ std::size_t HeldTextureStorage::scanPages(std::size_t budget)
 {
     std::size_t given = 0;
 #if defined(__linux__)
-    const std::uintptr_t page = pageBytes();
+    const std::uintptr_t page = HeapPolicy::pageBytes();
     std::vector<unsigned char> heads(PAGES_A_READ * HEADS);
     std::vector<iovec> remote;
     std::vector<std::uintptr_t> pages;
