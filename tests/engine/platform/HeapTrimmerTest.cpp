@@ -26,24 +26,25 @@ std::size_t residentAnonymousKiB()
 }
 
 // Blocks freed between blocks still in use, as a closed popup leaves them: holes the
-// allocator's top threshold never returns.
+// allocator's top threshold never returns. Each hole is the tail of a block shrunk in place once
+// the next block stands after it, so that live blocks part the holes whatever free blocks the
+// tests before left to take.
 class Holes
 {
 public:
     explicit Holes(std::size_t total)
     {
         constexpr std::size_t kBlock = 64 * 1024;
+        constexpr std::size_t kLive = 64;
         _kept.reserve(total / kBlock);
-        std::vector<char*> freed;
-        freed.reserve(total / kBlock);
         for (std::size_t done = 0; done < total; done += kBlock)
         {
-            freed.push_back(static_cast<char*>(std::malloc(kBlock)));
-            std::memset(freed.back(), 1, kBlock);
-            _kept.push_back(static_cast<char*>(std::malloc(64)));
+            _kept.push_back(static_cast<char*>(std::malloc(kLive + kBlock)));
+            std::memset(_kept.back(), 1, kLive + kBlock);
         }
-        for (char* block : freed)
-            std::free(block);
+        for (char*& block : _kept)
+            if (auto* shrunk = static_cast<char*>(std::realloc(block, kLive)))
+                block = shrunk;
     }
     ~Holes()
     {
@@ -83,7 +84,10 @@ TEST(HeapTrimmerTest, HolesFreedWhileAScenePlaysGoBackWithinItsIntervalAndAtOnce
             EXPECT_GE(residentAnonymousKiB(), withHoles - 1024) << "trimmed before the interval";
         }
         EXPECT_TRUE(trimmer.frameDone(sceneLeft));
-        EXPECT_LE(residentAnonymousKiB(), before + 4 * 1024) << "the holes stayed resident";
+        // What stays: the pad a trim keeps at the top, which the holes may have faulted in, and
+        // the page or two at each hole's ends that its live neighbour and its header share.
+        const std::size_t kept = engine::HeapPolicy::GROWTH_PAD + 2 * MiB;
+        EXPECT_LE(residentAnonymousKiB(), before + kept / 1024) << "the holes stayed resident";
     }
 }
 

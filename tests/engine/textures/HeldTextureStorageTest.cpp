@@ -109,24 +109,28 @@ TEST(HeldTextureStorageTest, ADeletedSheetLeavesTheProcessAfterTheFrameAndTheOth
     }
     glFinish();
     const long before = residentKiB();
-    const GLuint gone = filledTexture(SHEET, 0x40);
     const GLuint kept = filledTexture(SHEET, 0xc0);
-    for (int frame = 0; frame < 20; ++frame)
-    {
-        drawWith(gone);
-        glFlush();
-        drawWith(kept);
-        glFlush();
-        drawWith(small);
-    }
-    glFinish();
-
     HeldTextureStorage::deleting(small, 512, 512);
     EXPECT_EQ(HeldTextureStorage::pending(), 0u) << "a small texture goes as it always did";
-    HeldTextureStorage::deleting(gone, SHEET, SHEET);
-    GL::deleteTexture(gone);
-    HeldTextureStorage::deleted();
-    EXPECT_EQ(HeldTextureStorage::pending(), 1u) << "the driver still holds what its batches sampled";
+    // The driver's threads may have recycled every batch that sampled a sheet by the time it is
+    // deleted; such a sheet leaves the process in its delete, and the next one is drawn.
+    for (int tries = 0; tries < 8 && HeldTextureStorage::pending() == 0; ++tries)
+    {
+        const GLuint gone = filledTexture(SHEET, 0x40);
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            drawWith(gone);
+            glFlush();
+            drawWith(kept);
+            glFlush();
+            drawWith(small);
+        }
+        glFinish();
+        HeldTextureStorage::deleting(gone, SHEET, SHEET);
+        GL::deleteTexture(gone);
+        HeldTextureStorage::deleted();
+    }
+    ASSERT_EQ(HeldTextureStorage::pending(), 1u) << "the driver held none of the sheets its batches sampled";
     // Left alone in the frame that deleted it, found at its mapping's head at the end of the next,
     // or page by page over a few more.
     std::size_t given = 0;
