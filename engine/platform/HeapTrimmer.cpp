@@ -13,11 +13,16 @@ HeapTrimmer::HeapTrimmer() : _residentAfterTrim(residentPrivateBytes()) {}
 
 bool HeapTrimmer::frameDone(bool sceneLeft)
 {
-    if (!sceneLeft && ++_framesSinceTrim < FRAMES_BETWEEN_TRIMS)
+    // Counted from the first of several scenes leaving in a row.
+    if (sceneLeft && _framesToSceneTrim == 0)
+        _framesToSceneTrim = FRAMES_AFTER_SCENE_LEFT;
+    const bool sceneTrim = _framesToSceneTrim > 0 && --_framesToSceneTrim == 0;
+    if (!sceneTrim && ++_framesSinceTrim < FRAMES_BETWEEN_TRIMS)
         return false;
     _framesSinceTrim = 0;
-    if (!sceneLeft && residentPrivateBytes() < _residentAfterTrim + GROWTH_TRIMMED)
+    if (!sceneTrim && residentPrivateBytes() < _residentAfterTrim + GROWTH_TRIMMED)
         return false;
+    _framesToSceneTrim = 0;
     trim();
     _residentAfterTrim = residentPrivateBytes();
     return true;

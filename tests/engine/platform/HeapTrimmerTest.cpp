@@ -58,7 +58,7 @@ private:
 
 } // namespace
 
-TEST(HeapTrimmerTest, HolesFreedWhileAScenePlaysGoBackWithinItsIntervalAndAtOnceWhenTheSceneGoes)
+TEST(HeapTrimmerTest, HolesFreedWhileAScenePlaysGoBackWithinItsIntervalAndAFewFramesAfterTheSceneGoes)
 {
     // As the game's start sets it: under the allocator's defaults, holes that happen to meet the
     // heap's top go back by themselves, as the layout of the blocks before them decides.
@@ -83,7 +83,13 @@ TEST(HeapTrimmerTest, HolesFreedWhileAScenePlaysGoBackWithinItsIntervalAndAtOnce
                 ASSERT_FALSE(trimmer.frameDone(false)) << "trimmed at frame " << frame;
             EXPECT_GE(residentAnonymousKiB(), withHoles - 1024) << "trimmed before the interval";
         }
-        EXPECT_TRUE(trimmer.frameDone(sceneLeft));
+        else
+        {
+            for (std::uint32_t frame = 1; frame < HeapTrimmer::FRAMES_AFTER_SCENE_LEFT; ++frame)
+                ASSERT_FALSE(trimmer.frameDone(frame == 1)) << "trimmed at frame " << frame << " of the scene's leaving";
+            EXPECT_GE(residentAnonymousKiB(), withHoles - 1024) << "trimmed in the frame that built the next scene";
+        }
+        EXPECT_TRUE(trimmer.frameDone(false));
         // What stays: the pad a trim keeps at the top, which the holes may have faulted in, and
         // the page or two at each hole's ends that its live neighbour and its header share.
         const std::size_t kept = engine::HeapPolicy::GROWTH_PAD + 2 * MiB;
@@ -101,7 +107,22 @@ TEST(HeapTrimmerTest, AFewFreedBlocksStayForTheNextFramesUntilTheSceneGoes)
     for (std::uint32_t frame = 1; frame <= 3 * HeapTrimmer::FRAMES_BETWEEN_TRIMS; ++frame)
         ASSERT_FALSE(trimmer.frameDone(false)) << "trimmed at frame " << frame;
     EXPECT_GE(residentAnonymousKiB(), withHoles - 512) << "the frames' blocks were given back";
-    EXPECT_TRUE(trimmer.frameDone(true));
+    for (std::uint32_t frame = 1; frame < HeapTrimmer::FRAMES_AFTER_SCENE_LEFT; ++frame)
+        ASSERT_FALSE(trimmer.frameDone(frame == 1)) << "trimmed at frame " << frame << " of the scene's leaving";
+    EXPECT_TRUE(trimmer.frameDone(false));
     EXPECT_LE(residentAnonymousKiB(), withHoles - 1024) << "the holes stayed after the scene went";
 }
 #endif
+
+// A transition lets two scenes go within a second: the trim follows the first, not each.
+TEST(HeapTrimmerTest, ScenesLeavingFrameAfterFrameTrimAFewFramesAfterTheFirst)
+{
+    HeapTrimmer trimmer;
+    std::uint32_t frame = 1;
+    while (frame <= 2 * HeapTrimmer::FRAMES_AFTER_SCENE_LEFT && !trimmer.frameDone(true))
+        ++frame;
+    EXPECT_EQ(frame, HeapTrimmer::FRAMES_AFTER_SCENE_LEFT);
+    for (frame = 1; frame < HeapTrimmer::FRAMES_AFTER_SCENE_LEFT; ++frame)
+        ASSERT_FALSE(trimmer.frameDone(frame == 1)) << "trimmed at frame " << frame << " of the next leaving";
+    EXPECT_TRUE(trimmer.frameDone(false));
+}
