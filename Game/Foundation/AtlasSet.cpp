@@ -7,6 +7,8 @@
 #include "scene/SpriteFrameCache.h"
 #include "textures/TextureCache.h"
 
+#include <functional>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -26,14 +28,25 @@ engine::TextureCache* textureCache()
 }
 
 // The sheet under the format it asks for; the default format is the caller's again after.
-bool loadSheetNow(const AtlasSet::Sheet& sheet)
+bool loadSheetNow(const AtlasSet::Sheet& sheet, const engine::VariantMap* read = nullptr)
 {
     using engine::Texture2D;
     const Texture2D::PixelFormat previous = Texture2D::getDefaultAlphaPixelFormat();
     Texture2D::setDefaultAlphaPixelFormat(sheet.format);
-    const bool loaded = ContentLoader::loadSheet(sheet.plist);
+    const bool loaded = ContentLoader::loadSheet(sheet.plist, read);
     Texture2D::setDefaultAlphaPixelFormat(previous);
     return loaded;
+}
+
+// A large sheet's property list takes a frame or two to parse: the loader reads it after the picture's decode.
+// Nothing when the list has no full path, which only the main thread may look up.
+std::function<void()> readFramesAside(const std::string& plist, const std::shared_ptr<engine::VariantMap>& read)
+{
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(plist);
+    if (path.empty() || !files->isAbsolutePath(path))
+        return nullptr;
+    return [files, path, read] { *read = files->getVariantMapFromFile(path); };
 }
 
 } // namespace
@@ -78,17 +91,19 @@ void AtlasSet::Request()
         mpState->states[i] = SheetState::DECODING;
         std::weak_ptr<State> weak = mpState;
         const Sheet sheet = mSheets[i];
+        auto read = std::make_shared<engine::VariantMap>();
         cache->addImageAsync(
             picture,
-            [weak, i, sheet](engine::Texture2D*) {
+            [weak, i, sheet, read](engine::Texture2D*) {
                 const std::shared_ptr<State> state = weak.lock();
                 if (state == nullptr || !state->alive || state->states[i] != SheetState::DECODING)
                     return;
-                // With the picture cached this reads the frames and finds it there; without, the
-                // sheet's loader tries once more and names the file and the reason in one line.
-                state->states[i] = loadSheetNow(sheet) ? SheetState::LOADED : SheetState::FAILED;
+                // With the picture cached this adds the frames and finds it there; without, or with a list
+                // that did not read, the sheet's loader tries once more and names the file and the reason.
+                state->states[i] = loadSheetNow(sheet, read->empty() ? nullptr : read.get()) ? SheetState::LOADED
+                                                                                              : SheetState::FAILED;
             },
-            sheet.format);
+            sheet.format, readFramesAside(sheet.plist, read));
     }
 }
 

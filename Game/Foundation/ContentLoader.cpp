@@ -71,10 +71,13 @@ std::string ContentLoader::pictureProblem(const std::string& picture)
     return problem;
 }
 
-bool ContentLoader::loadSheet(const std::string& sheet)
+bool ContentLoader::loadSheet(const std::string& sheet, const engine::VariantMap* read)
 {
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
-    cache->addSpriteFramesWithFile(sheet);
+    if (read != nullptr)
+        cache->addSpriteFramesWithFile(sheet, *read);
+    else
+        cache->addSpriteFramesWithFile(sheet);
     if (cache->isSheetLoaded(sheet))
         return true;
 

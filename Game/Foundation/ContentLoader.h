@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Variant.h"
+
 #include <string>
 
 namespace engine {
@@ -12,8 +14,8 @@ class ParticleSystemQuad;
 class ContentLoader
 {
 public:
-    // Whether the sheet's frames are there.
-    static bool loadSheet(const std::string& sheet);
+    // Whether the sheet's frames are there. With `read`, the sheet's property list read already.
+    static bool loadSheet(const std::string& sheet, const engine::VariantMap* read = nullptr);
     // Null when the file does not load; a system whose picture does not load is kept, unseen.
     static engine::ParticleSystemQuad* loadParticles(const std::string& file);
 

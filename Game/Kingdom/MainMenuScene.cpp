@@ -536,6 +536,10 @@ void MainMenuScene::startDisplayingMenu()
     }
 
     const bool fresh = isFreshStart();
+    // Decoded while the menu shows, not in the frame that leaves it.
+    AudioManager* audio = AudioManager::GetInstance();
+    if (fresh && audio != nullptr)
+        audio->PrefetchSound(kFreshStartSound);
     if (mpMenuAnimation == nullptr)
         PlaceWithoutAnimation();
     else

@@ -59,6 +59,8 @@ public:
 
     static constexpr int kMusicId = 7;
     static constexpr int kIntroMusicId = 9;
+    // Played in the frame a new player leaves the menu in, which builds the next scene too.
+    static constexpr int kFreshStartSound = 148;
     static constexpr float kIntroLength = 22.23f;
     static constexpr float kSkipHiddenAt = 22.0f;
     static constexpr int kNewPlayerRunes = 10;

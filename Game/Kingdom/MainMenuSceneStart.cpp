@@ -212,7 +212,7 @@ void MainMenuScene::goToGame()
         audio->StopSound(20);
     const Profile* profile = Profile::GetInstance();
     if (audio != nullptr && profile != nullptr && profile->IsFreshStart)
-        audio->PlaySound(148, false, 0.0f, 1.0f);
+        audio->PlaySound(kFreshStartSound, false, 0.0f, 1.0f);
     std::function<bool()> ready = RequestNextSceneSheets();
     if (TransitionDissolveClouds* transition = TransitionDissolveClouds::create(ChooseSceneBuilder()))
     {

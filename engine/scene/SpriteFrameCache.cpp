@@ -169,8 +169,15 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetName)
         return;
 
     FileUtils* files = FileUtils::getInstance();
-    const VariantMap dictionary = files->getVariantMapFromFile(files->fullPathForFilename(sheetName));
+    addSpriteFramesWithFile(sheetName, files->getVariantMapFromFile(files->fullPathForFilename(sheetName)));
+}
 
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetName, const VariantMap& dictionary)
+{
+    if (_loadedFileNames->count(sheetName) != 0)
+        return;
+
+    FileUtils* files = FileUtils::getInstance();
     std::string texturePath;
     if (const VariantMap* metadata = mapAt(dictionary, "metadata"))
         texturePath = value(*metadata, "textureFileName").asString();

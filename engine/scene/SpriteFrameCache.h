@@ -29,6 +29,8 @@ public:
     // Loads a sheet once: a name already loaded, exactly as given, returns at once. A sheet
     // without usable frames or whose texture cannot be loaded adds nothing and is not remembered.
     void addSpriteFramesWithFile(const std::string& sheetName);
+    // As above, with the sheet's property list already read (on another thread, say) into `dictionary`.
+    void addSpriteFramesWithFile(const std::string& sheetName, const VariantMap& dictionary);
     // These two never consult or change the loaded names.
     void addSpriteFramesWithFile(const std::string& sheetName, const std::string& textureFileName);
     void addSpriteFramesWithFile(const std::string& sheetName, Texture2D* texture);

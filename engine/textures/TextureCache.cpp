@@ -105,10 +105,18 @@ void TextureCache::addImageAsync(const std::string& path, const Callback& callba
 
 void TextureCache::addImageAsync(const std::string& path, const Callback& callback, Texture2D::PixelFormat format)
 {
+    addImageAsync(path, callback, format, nullptr);
+}
+
+void TextureCache::addImageAsync(const std::string& path, const Callback& callback, Texture2D::PixelFormat format,
+                                 std::function<void()> alongside)
+{
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     const auto cached = _textures.find(fullPath);
     if (cached != _textures.end() && cached->second != nullptr)
     {
+        if (alongside)
+            alongside();
         if (callback)
             callback(cached->second);
         return;
@@ -131,6 +139,7 @@ void TextureCache::addImageAsync(const std::string& path, const Callback& callba
     request->fullPath = fullPath;
     request->callback = callback;
     request->format = format;
+    request->alongside = std::move(alongside);
     {
         std::lock_guard<std::mutex> lock(_requestMutex);
         _requestQueue->push_back(std::move(request));
@@ -194,6 +203,8 @@ void TextureCache::loadImageThreadMain()
             else if (request->format != Texture2D::PixelFormat::NONE)
                 image->convertPixelsTo(request->format);
         }
+        if (request->alongside)
+            request->alongside();
 
         auto info = std::make_unique<LoadedImageInfo>();
         info->request = std::move(request);

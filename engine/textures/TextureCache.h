@@ -48,6 +48,11 @@ public:
     // As above, uploaded in `format` (NONE: the default format at upload time), so that a
     // caller need not hold the default format until its image arrives.
     void addImageAsync(const std::string& path, const Callback& callback, Texture2D::PixelFormat format);
+    // As above, with `alongside` run on the loader thread after the decode and before the callback (here,
+    // before it, when the picture is cached): for reading what goes with the picture off the main thread.
+    // It may touch nothing the main thread uses meanwhile.
+    void addImageAsync(const std::string& path, const Callback& callback, Texture2D::PixelFormat format,
+                       std::function<void()> alongside);
 
     // The bytes of pixels an asynchronous load uploads in one frame; at least one row a frame.
     void setUploadBytesPerFrame(std::int64_t bytes);
@@ -84,6 +89,7 @@ private:
         std::string fullPath;
         Callback callback;
         Texture2D::PixelFormat format = Texture2D::PixelFormat::NONE;
+        std::function<void()> alongside;
     };
 
     struct LoadedImageInfo

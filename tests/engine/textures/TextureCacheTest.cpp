@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -221,6 +222,45 @@ TEST_F(TextureCacheTest, AsyncRequestForACachedFileCallsBackAtOnce)
     _cache->addImageAsync("rgb.png", [&received](Texture2D* texture) { received = texture; });
     EXPECT_EQ(received, cached);
     EXPECT_FALSE(isStepScheduled());
+}
+
+// The work that goes with a picture runs on the loader's thread, before the picture's callback, failed
+// decode or not; for a picture cached already it runs here, before the callback.
+TEST_F(TextureCacheTest, WorkAlongsideADecodeRunsOnTheLoaderBeforeTheCallback)
+{
+    const std::thread::id main = std::this_thread::get_id();
+    struct Seen
+    {
+        std::thread::id thread;
+        bool doneBeforeCallback = false;
+    };
+    Seen decoded, failed, cached;
+    bool called[3] = {false, false, false};
+    auto request = [&](const char* file, Seen& seen, bool& calledBack) {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        _cache->addImageAsync(
+            file,
+            [&seen, &calledBack, done](Texture2D*) {
+                seen.doneBeforeCallback = done->load();
+                calledBack = true;
+            },
+            Texture2D::PixelFormat::NONE,
+            [&seen, done] {
+                seen.thread = std::this_thread::get_id();
+                done->store(true);
+            });
+    };
+    request("rgb.png", decoded, called[0]);
+    request("no-such-file.png", failed, called[1]);
+    ASSERT_TRUE(stepUntil([&] { return called[0] && called[1]; }, [] {}));
+    request("rgb.png", cached, called[2]);
+    EXPECT_TRUE(called[2]) << "a cached picture calls back at once";
+
+    EXPECT_NE(decoded.thread, main);
+    EXPECT_NE(failed.thread, main);
+    EXPECT_EQ(cached.thread, main);
+    for (const Seen* seen : {&decoded, &failed, &cached})
+        EXPECT_TRUE(seen->doneBeforeCallback);
 }
 
 TEST_F(TextureCacheTest, AsyncRequestsForOneFileShareItsTextureAndFailuresGiveNull)
