@@ -14,30 +14,46 @@
 std::vector<std::string> SplitTokens(const std::string& text, const std::string& delimiters, bool mergeRuns)
 {
     std::vector<std::string> tokens;
-    if (text.empty())
-        return tokens;
-    std::size_t start = 0;
-    while (true)
+    SplitTokensInto(text, delimiters, mergeRuns, tokens);
+    return tokens;
+}
+
+void SplitTokensInto(const std::string& text, const std::string& delimiters, bool mergeRuns,
+                     std::vector<std::string>& tokens)
+{
+    std::size_t count = 0;
+    const auto add = [&tokens, &count](const char* begin, std::size_t length) {
+        if (count < tokens.size())
+            tokens[count].assign(begin, length);
+        else
+            tokens.emplace_back(begin, length);
+        ++count;
+    };
+    if (!text.empty())
     {
-        const std::size_t cut = text.find_first_of(delimiters, start);
-        if (cut == std::string::npos)
+        std::size_t start = 0;
+        while (true)
         {
-            tokens.push_back(text.substr(start));
-            break;
-        }
-        tokens.push_back(text.substr(start, cut - start));
-        start = cut + 1;
-        if (mergeRuns)
-        {
-            start = text.find_first_not_of(delimiters, start);
-            if (start == std::string::npos)
+            const std::size_t cut = text.find_first_of(delimiters, start);
+            if (cut == std::string::npos)
             {
-                tokens.emplace_back();
+                add(text.data() + start, text.size() - start);
                 break;
+            }
+            add(text.data() + start, cut - start);
+            start = cut + 1;
+            if (mergeRuns)
+            {
+                start = text.find_first_not_of(delimiters, start);
+                if (start == std::string::npos)
+                {
+                    add(text.data(), 0);
+                    break;
+                }
             }
         }
     }
-    return tokens;
+    tokens.resize(count);
 }
 
 namespace {
@@ -161,7 +177,7 @@ bool ConfigTableReader::NextRow()
         const std::size_t index = miNextRow++;
         if (mvRows[index].empty())
             continue;
-        mvFields = SplitTokens(mvRows[index], ",", mbMergeFields);
+        SplitTokensInto(mvRows[index], ",", mbMergeFields, mvFields);
         if (mvFields.empty())
             continue;
         miRow = mvRowLines[index];

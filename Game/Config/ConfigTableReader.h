@@ -7,6 +7,9 @@
 // Splits at every character of `delimiters`. With `mergeRuns` a run of delimiters counts as
 // one, and a text beginning or ending with delimiters gets one empty token there.
 std::vector<std::string> SplitTokens(const std::string& text, const std::string& delimiters, bool mergeRuns);
+// The same tokens into `tokens`, whose strings' storage is used again: a table's rows split without allocating.
+void SplitTokensInto(const std::string& text, const std::string& delimiters, bool mergeRuns,
+                     std::vector<std::string>& tokens);
 
 // The tokens of SplitTokens that are whole 32-bit decimal integers; the others are dropped.
 std::vector<int> SplitIntegers(const std::string& text, const std::string& delimiters, bool mergeRuns);

@@ -24,6 +24,19 @@ TEST(SplitTokensTest, MergesRunsOrKeepsEveryField)
     EXPECT_EQ(SplitTokens("a \"b\",c", ",", true), (Texts{"a \"b\"", "c"}));
 }
 
+// A table's rows go through one vector: what a longer row left there never shows in a shorter one.
+TEST(SplitTokensTest, IntoAVectorUsedBeforeGivesTheSameTokens)
+{
+    Texts tokens;
+    for (const char* row : {"one,two,three,four", ",a,,b,", "x", "", "long field,y", "a,,,"})
+        for (const bool merge : {true, false})
+        {
+            SCOPED_TRACE(std::string(row) + (merge ? " merged" : ""));
+            SplitTokensInto(row, ",", merge, tokens);
+            EXPECT_EQ(tokens, SplitTokens(row, ",", merge));
+        }
+}
+
 TEST(SplitIntegersTest, KeepsOnlyWholeIntegersThatFit)
 {
     EXPECT_EQ(SplitIntegers("3;x;-1;4.5;;12", ";", true), (Ints{3, -1, 12}));
