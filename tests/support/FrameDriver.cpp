@@ -6,7 +6,51 @@
 
 namespace testsupport {
 
-FrameDriver::FrameDriver(float deltaSeconds) : _deltaMicroseconds(toMicroseconds(deltaSeconds))
+namespace {
+
+// The driver made last of those alive: it owns the clock.
+FrameDriver* s_innermost = nullptr;
+
+bool isLater(const engine::ClockTime& a, const engine::ClockTime& b)
+{
+    return a.seconds != b.seconds ? a.seconds > b.seconds : a.microseconds > b.microseconds;
+}
+
+} // namespace
+
+FrameDriver::FrameDriver(float deltaSeconds) : _deltaMicroseconds(toMicroseconds(deltaSeconds)), _outer(s_innermost)
+{
+    if (_outer != nullptr)
+        _now = _outer->_now;
+    s_innermost = this;
+    install();
+}
+
+FrameDriver::~FrameDriver()
+{
+    if (s_innermost != this)
+    {
+        // Ended before one made after it: that one now nests in this one's outer.
+        for (FrameDriver* driver = s_innermost; driver != nullptr; driver = driver->_outer)
+            if (driver->_outer == this)
+            {
+                driver->_outer = _outer;
+                break;
+            }
+        return;
+    }
+    s_innermost = _outer;
+    if (_outer == nullptr)
+    {
+        engine::Clock::setSource(nullptr);
+        return;
+    }
+    if (isLater(_now, _outer->_now))
+        _outer->_now = _now;
+    _outer->install();
+}
+
+void FrameDriver::install()
 {
     engine::Clock::setSource([this](engine::ClockTime* out) {
         if (_clockFails)
@@ -14,11 +58,6 @@ FrameDriver::FrameDriver(float deltaSeconds) : _deltaMicroseconds(toMicroseconds
         *out = _now;
         return true;
     });
-}
-
-FrameDriver::~FrameDriver()
-{
-    engine::Clock::setSource(nullptr);
 }
 
 long long FrameDriver::toMicroseconds(float seconds)

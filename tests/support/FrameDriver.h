@@ -5,7 +5,9 @@
 namespace testsupport {
 
 // Steps the Director with a fixed delta time on a virtual clock. While it lives, the product's
-// clock reads the virtual time; its destructor restores the wall clock.
+// clock reads the virtual time. Drivers nest: one made while another lives goes on from that one's
+// time, and at its end hands the clock, at the time it reached, back to it; the last one to end
+// restores the wall clock.
 class FrameDriver
 {
 public:
@@ -26,10 +28,13 @@ public:
 
 private:
     static long long toMicroseconds(float seconds);
+    void install();
 
     engine::ClockTime _now{1000, 0};
     long long _deltaMicroseconds;
     bool _clockFails = false;
+    // The driver that lived when this one was made, if it still does.
+    FrameDriver* _outer = nullptr;
 };
 
 } // namespace testsupport

@@ -20,7 +20,6 @@
 #include "events/EventDispatcher.h"
 #include "events/EventTouch.h"
 #include "events/Touch.h"
-#include "platform/Clock.h"
 #include "support/FrameDriver.h"
 #include "support/RunningScene.h"
 
@@ -198,12 +197,7 @@ void KingdomStage::touchCancel(const engine::Vec2& world)
 
 void KingdomStage::mainLoop(int frames)
 {
-    // A scene run in between had a driver of its own, whose end gave the clock back to the wall:
-    // frames would then be timed on a fast machine's few milliseconds, not counted.
-    if (!_driver || !engine::Clock::isVirtual())
-    {
-        _driver.reset();
+    if (!_driver)
         _driver = std::make_unique<testsupport::FrameDriver>();
-    }
     _driver->step(frames);
 }

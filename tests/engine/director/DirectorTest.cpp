@@ -175,6 +175,32 @@ protected:
     std::vector<std::string> _events;
 };
 
+// A scene run through a driver of its own, inside a test that steps its own: the clock stays
+// counted, on one timeline, and only the last driver's end gives it back to the wall.
+TEST(FrameDriverTest, ADriverMadeWhileAnotherLivesHandsTheClockBackAtTheTimeItReached)
+{
+    using engine::ClockTime;
+    auto read = [] {
+        ClockTime now;
+        EXPECT_TRUE(engine::Clock::now(&now));
+        return now;
+    };
+    {
+        testsupport::FrameDriver outer(0.5f);
+        outer.advance(10.0f);
+        {
+            testsupport::FrameDriver inner(0.25f);
+            EXPECT_EQ(read().seconds, 1010) << "the inner one goes on from the outer one's time";
+            inner.advance(2.0f);
+        }
+        EXPECT_TRUE(engine::Clock::isVirtual());
+        EXPECT_EQ(read().seconds, 1012);
+        outer.advance(1.0f);
+        EXPECT_EQ(read().seconds, 1013) << "the outer one owns the clock again";
+    }
+    EXPECT_FALSE(engine::Clock::isVirtual());
+}
+
 TEST_F(DirectorTest, FirstFrameAfterRunWithSceneDrawsNothingButClearsThePool)
 {
     RecordingScene* scene = RecordingScene::create("first", &_log);
