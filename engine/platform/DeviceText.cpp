@@ -13,15 +13,22 @@
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -313,6 +320,12 @@ void keepBitmap(Glyph& glyph, const FT_Bitmap& bitmap, int left, int top)
 // recently used going first.
 constexpr std::size_t kMaxOpenFaces = 24;
 constexpr std::size_t kMaxGlyphBytes = 4u << 20;
+// Glyphs rendered ahead fill the cache up to this much, and the letters and styles they are
+// rendered for are bounded too: a script of thousands of letters has only those drawn so far
+// rendered ahead, up to this many.
+constexpr std::size_t kWarmedUpTo = 3u << 20;
+constexpr std::size_t kMaxAlphabet = 400;
+constexpr std::size_t kMaxStyles = 48;
 
 // A face file mapped once for every size open on it: a mapping per face counted the pages each
 // face read once more in the process's resident size.
@@ -386,6 +399,220 @@ struct GlyphKeyHash
     }
 };
 
+// One glyph's fill as the cache keeps it, from whichever thread renders it: the same calls give
+// the same coverage.
+void renderFill(FT_Face raw, char32_t character, bool embolden, Glyph& glyph)
+{
+    if (!embolden)
+    {
+        if (FT_Load_Char(raw, character, FT_LOAD_RENDER) != 0)
+            return;
+    }
+    else if (FT_Load_Char(raw, character, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0 ||
+             (FT_GlyphSlot_Embolden(raw->glyph), FT_Render_Glyph(raw->glyph, FT_RENDER_MODE_NORMAL) != 0))
+        return;
+    const FT_GlyphSlot slot = raw->glyph;
+    glyph.loaded = true;
+    glyph.advance = slot->advance.x;
+    keepBitmap(glyph, slot->bitmap, slot->bitmap_left, slot->bitmap_top);
+}
+
+// The outline of `radius` (26.6) around the glyph; `stroker` is made on first use.
+void renderStroke(FT_Library library, StrokerPtr& stroker, FT_Face face, FT_Fixed radius, char32_t character,
+                  bool embolden, Glyph& out)
+{
+    if (!stroker)
+    {
+        FT_Stroker raw = nullptr;
+        if (FT_Stroker_New(library, &raw) != 0)
+            return;
+        stroker.reset(raw);
+    }
+    FT_Stroker_Set(stroker.get(), radius, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+    if (FT_Load_Char(face, character, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return;
+    if (embolden)
+        FT_GlyphSlot_Embolden(face->glyph);
+    FT_Glyph raw = nullptr;
+    if (FT_Get_Glyph(face->glyph, &raw) != 0)
+        return;
+    GlyphPtr glyph(raw);
+    FT_Glyph stroked = glyph.release();
+    if (FT_Glyph_Stroke(&stroked, stroker.get(), 1) != 0)
+    {
+        FT_Done_Glyph(stroked);
+        return;
+    }
+    glyph.reset(stroked);
+    FT_Glyph bitmapGlyph = glyph.release();
+    if (FT_Glyph_To_Bitmap(&bitmapGlyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0)
+    {
+        FT_Done_Glyph(bitmapGlyph);
+        return;
+    }
+    glyph.reset(bitmapGlyph);
+    const auto* rendered = reinterpret_cast<FT_BitmapGlyph>(bitmapGlyph);
+    out.loaded = true;
+    keepBitmap(out, rendered->bitmap, rendered->left, rendered->top);
+}
+
+// Texts may be drawn from any thread: FreeType's library and the cache are used by one at a time.
+std::mutex& textMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The letters of the styles texts were drawn in, rendered ahead on a thread of its own: the first
+// text in a style renders its own letters, and the next ones (a popup's other labels, the next
+// popup) find theirs ready instead of running the hinting for each on the thread that builds
+// them. The thread has FreeType's library and faces of its own and takes the text lock only to
+// look in the cache and to add to it.
+class GlyphWarmer
+{
+public:
+    struct Style
+    {
+        std::uint64_t face = 0;
+        FT_Fixed stroke = 0;
+        bool embolden = false;
+        std::shared_ptr<MappedFile> bytes;
+        int index = 0;
+        unsigned pixelSize = 0;
+    };
+    // What the thread renders for a style: the letters not yet cached. Called with the lock held.
+    using Missing = std::function<std::vector<char32_t>(const Style&)>;
+    // Adds what was rendered, unless the style's face went meanwhile. Called with the lock held.
+    using Add = std::function<void(const Style&, std::vector<std::pair<char32_t, Glyph>>&)>;
+
+    GlyphWarmer(Missing missing, Add add) : _missing(std::move(missing)), _add(std::move(add)) {}
+    GlyphWarmer(const GlyphWarmer&) = delete;
+    GlyphWarmer& operator=(const GlyphWarmer&) = delete;
+    ~GlyphWarmer()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(textMutex());
+            _quit = true;
+        }
+        _wake.notify_all();
+        if (_thread.joinable())
+            _thread.join();
+    }
+
+    // With the lock held.
+    void ask(const Style& style)
+    {
+        if (!_enabled)
+            return;
+        for (const Style& pending : _pending)
+            if (pending.face == style.face && pending.stroke == style.stroke && pending.embolden == style.embolden)
+                return;
+        _pending.push_back(style);
+        if (!_thread.joinable())
+            _thread = std::thread([this] { run(); });
+        _wake.notify_one();
+    }
+    void setEnabled(bool enabled) { _enabled = enabled; }
+    bool enabled() const { return _enabled; }
+    // With the lock held in `lock`: until nothing asked for is left to render.
+    void waitIdle(std::unique_lock<std::mutex>& lock)
+    {
+        _idle.wait(lock, [this] { return _quit || (_pending.empty() && !_busy); });
+    }
+    std::size_t warmed() const { return _warmed; }
+
+private:
+    struct WarmFace
+    {
+        std::shared_ptr<MappedFile> bytes;
+        FacePtr face;
+    };
+
+    void run()
+    {
+        FT_Library library = nullptr;
+        const bool started = FT_Init_FreeType(&library) == 0;
+        {
+            StrokerPtr stroker;
+            std::unordered_map<std::uint64_t, WarmFace> faces;
+            std::unique_lock<std::mutex> lock(textMutex());
+            for (;;)
+            {
+                _wake.wait(lock, [this] { return _quit || !_pending.empty(); });
+                if (_quit)
+                    break;
+                const Style style = _pending.front();
+                _pending.pop_front();
+                const std::vector<char32_t> letters = started ? _missing(style) : std::vector<char32_t>();
+                if (letters.empty())
+                {
+                    _idle.notify_all();
+                    continue;
+                }
+                _busy = true;
+                lock.unlock();
+                std::vector<std::pair<char32_t, Glyph>> rendered;
+                if (FT_Face face = faceFor(library, faces, style))
+                    for (char32_t letter : letters)
+                    {
+                        if (_quit)
+                            break;
+                        Glyph glyph;
+                        if (style.stroke == 0)
+                            renderFill(face, letter, style.embolden, glyph);
+                        else
+                            renderStroke(library, stroker, face, style.stroke == -1 ? 0 : style.stroke, letter,
+                                         style.embolden, glyph);
+                        rendered.emplace_back(letter, std::move(glyph));
+                    }
+                lock.lock();
+                _busy = false;
+                _warmed += rendered.size();
+                _add(style, rendered);
+                _idle.notify_all();
+            }
+            _idle.notify_all();
+            lock.unlock();
+        }
+        if (started)
+            FT_Done_FreeType(library);
+    }
+
+    // The thread's own face for a style's face, opened on first use; a face of its own per size.
+    static FT_Face faceFor(FT_Library library, std::unordered_map<std::uint64_t, WarmFace>& faces, const Style& style)
+    {
+        auto found = faces.find(style.face);
+        if (found != faces.end())
+            return found->second.face.get();
+        // Faces the text thread closed are not kept open here either.
+        if (faces.size() >= kMaxOpenFaces)
+            faces.clear();
+        FT_Face raw = nullptr;
+        if (!style.bytes || FT_New_Memory_Face(library, static_cast<const FT_Byte*>(style.bytes->bytes),
+                                               static_cast<FT_Long>(style.bytes->size), style.index, &raw) != 0)
+            return nullptr;
+        FacePtr opened(raw);
+        if (FT_Set_Pixel_Sizes(raw, 0, style.pixelSize) != 0)
+            return nullptr;
+        WarmFace& entry = faces[style.face];
+        entry.bytes = style.bytes;
+        entry.face = std::move(opened);
+        return raw;
+    }
+
+    Missing _missing;
+    Add _add;
+    std::thread _thread;
+    std::condition_variable _wake;
+    std::condition_variable _idle;
+    std::deque<Style> _pending;
+    bool _busy = false;
+    std::atomic<bool> _quit{false};
+    bool _enabled = true;
+    std::size_t _warmed = 0;
+};
+
 class GlyphCache
 {
 public:
@@ -427,29 +654,28 @@ public:
     // `embolden` thickens a regular face's letter to stand beside a bold one.
     const Glyph& fill(const OpenFace& face, char32_t character, bool embolden)
     {
-        return glyph(GlyphKey{face.serial, 0, character, embolden}, [&](Glyph& glyph) {
-            FT_Face raw = face.face.get();
-            if (!embolden)
-            {
-                if (FT_Load_Char(raw, character, FT_LOAD_RENDER) != 0)
-                    return;
-            }
-            else if (FT_Load_Char(raw, character, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0 ||
-                     (FT_GlyphSlot_Embolden(raw->glyph), FT_Render_Glyph(raw->glyph, FT_RENDER_MODE_NORMAL) != 0))
-                return;
-            const FT_GlyphSlot slot = raw->glyph;
-            glyph.loaded = true;
-            glyph.advance = slot->advance.x;
-            keepBitmap(glyph, slot->bitmap, slot->bitmap_left, slot->bitmap_top);
-        });
+        return glyph(GlyphKey{face.serial, 0, character, embolden}, face,
+                     [&](Glyph& glyph) { renderFill(face.face.get(), character, embolden, glyph); });
     }
 
     // The outline of `strokeSize` pixels around the glyph.
     const Glyph& stroke(const OpenFace& face, float strokeSize, char32_t character, bool embolden)
     {
         const auto radius = static_cast<FT_Fixed>(strokeSize * 32.0f);
-        return glyph(GlyphKey{face.serial, radius == 0 ? -1 : radius, character, embolden},
-                     [&](Glyph& glyph) { renderStroke(face.face.get(), radius, character, embolden, glyph); });
+        return glyph(GlyphKey{face.serial, radius == 0 ? -1 : radius, character, embolden}, face, [&](Glyph& glyph) {
+            renderStroke(library(), _stroker, face.face.get(), radius, character, embolden, glyph);
+        });
+    }
+
+    GlyphWarmer& warmer() { return _warmer; }
+    // Glyphs rendered by the threads that draw texts.
+    std::size_t drawn() const { return _drawn; }
+    void clear()
+    {
+        _glyphs.clear();
+        _index.clear();
+        _glyphBytes = 0;
+        _styles.clear();
     }
 
 private:
@@ -460,7 +686,7 @@ private:
     };
 
     template <typename Render>
-    const Glyph& glyph(const GlyphKey& key, Render&& render)
+    const Glyph& glyph(const GlyphKey& key, const OpenFace& face, Render&& render)
     {
         auto found = _index.find(key);
         if (found != _index.end())
@@ -470,58 +696,108 @@ private:
         }
         Entry entry{key, Glyph()};
         render(entry.glyph);
+        ++_drawn;
+        noteMiss(key, face);
+        return keep(std::move(entry), true);
+    }
+
+    // At the front, as the one used last, or at the back, as a glyph no text has used yet.
+    Glyph& keep(Entry&& entry, bool front)
+    {
         const std::size_t bytes = entry.glyph.coverage.size() + sizeof(Entry);
         while (!_glyphs.empty() && _glyphBytes + bytes > kMaxGlyphBytes)
-        {
-            _glyphBytes -= _glyphs.back().glyph.coverage.size() + sizeof(Entry);
-            _index.erase(_glyphs.back().key);
-            _glyphs.pop_back();
-        }
-        _glyphs.push_front(std::move(entry));
+            evictLast();
+        const GlyphKey key = entry.key;
+        const auto at = front ? _glyphs.begin() : _glyphs.end();
+        const auto kept = _glyphs.insert(at, std::move(entry));
         // The coverage moved with the entry: its bitmap points into the new place.
-        Glyph& stored = _glyphs.front().glyph;
+        Glyph& stored = kept->glyph;
         stored.bitmap.buffer = stored.coverage.empty() ? nullptr : stored.coverage.data();
         _glyphBytes += bytes;
-        _index.emplace(key, _glyphs.begin());
+        _index.emplace(key, kept);
         return stored;
     }
 
-    void renderStroke(FT_Face face, FT_Fixed radius, char32_t character, bool embolden, Glyph& out)
+    void evictLast()
     {
-        if (!_stroker)
+        _glyphBytes -= _glyphs.back().glyph.coverage.size() + sizeof(Entry);
+        _index.erase(_glyphs.back().key);
+        _glyphs.pop_back();
+    }
+
+    struct StyleKey
+    {
+        std::uint64_t face;
+        FT_Fixed stroke;
+        bool embolden;
+        bool operator<(const StyleKey& other) const
         {
-            FT_Stroker raw = nullptr;
-            if (FT_Stroker_New(library(), &raw) != 0)
-                return;
-            _stroker.reset(raw);
+            return std::tie(face, stroke, embolden) < std::tie(other.face, other.stroke, other.embolden);
         }
-        FT_Stroker_Set(_stroker.get(), radius, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
-        if (FT_Load_Char(face, character, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0 ||
-            face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    };
+
+    // A letter rendered here: a style seen for the first time has the letters drawn so far
+    // rendered ahead, and a letter seen for the first time is rendered ahead in every style.
+    void noteMiss(const GlyphKey& key, const OpenFace& face)
+    {
+        if (!_warmer.enabled())
             return;
-        if (embolden)
-            FT_GlyphSlot_Embolden(face->glyph);
-        FT_Glyph raw = nullptr;
-        if (FT_Get_Glyph(face->glyph, &raw) != 0)
-            return;
-        GlyphPtr glyph(raw);
-        FT_Glyph stroked = glyph.release();
-        if (FT_Glyph_Stroke(&stroked, _stroker.get(), 1) != 0)
+        if (_alphabet.empty())
+            for (char32_t c = 0x20; c < 0x7F; ++c)
+                _alphabet.push_back(c);
+        const bool newLetter = _alphabet.size() < kMaxAlphabet &&
+                               std::find(_alphabet.begin(), _alphabet.end(), key.character) == _alphabet.end();
+        if (newLetter)
+            _alphabet.push_back(key.character);
+        const StyleKey style{key.face, key.stroke, key.embolden};
+        const bool newStyle = _styles.count(style) == 0;
+        if (newStyle)
         {
-            FT_Done_Glyph(stroked);
-            return;
+            if (_styles.size() >= kMaxStyles)
+                _styles.erase(_styles.begin());
+            _styles.emplace(style, GlyphWarmer::Style{key.face, key.stroke, key.embolden, face.bytes, face.index,
+                                                      face.pixelSize});
+            _warmer.ask(_styles.at(style));
         }
-        glyph.reset(stroked);
-        FT_Glyph bitmapGlyph = glyph.release();
-        if (FT_Glyph_To_Bitmap(&bitmapGlyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0)
+        else if (newLetter)
+            for (const auto& known : _styles)
+                _warmer.ask(known.second);
+    }
+
+    // The letters drawn so far that the style has no glyph of.
+    std::vector<char32_t> missing(const GlyphWarmer::Style& style) const
+    {
+        std::vector<char32_t> letters;
+        if (!faceOpen(style.face) || _glyphBytes > kWarmedUpTo)
+            return letters;
+        for (char32_t letter : _alphabet)
+            if (_index.count(GlyphKey{style.face, style.stroke, letter, style.embolden}) == 0)
+                letters.push_back(letter);
+        return letters;
+    }
+
+    // Glyphs rendered ahead go in only while their face is open and the cache has room to spare:
+    // they never push out a glyph a text has used.
+    void add(const GlyphWarmer::Style& style, std::vector<std::pair<char32_t, Glyph>>& rendered)
+    {
+        if (!faceOpen(style.face))
+            return;
+        for (auto& letter : rendered)
         {
-            FT_Done_Glyph(bitmapGlyph);
-            return;
+            const GlyphKey key{style.face, style.stroke, letter.first, style.embolden};
+            if (_glyphBytes + letter.second.coverage.size() + sizeof(Entry) > kWarmedUpTo)
+                break;
+            if (_index.count(key) == 0)
+                keep(Entry{key, std::move(letter.second)}, false);
         }
-        glyph.reset(bitmapGlyph);
-        const auto* rendered = reinterpret_cast<FT_BitmapGlyph>(bitmapGlyph);
-        out.loaded = true;
-        keepBitmap(out, rendered->bitmap, rendered->left, rendered->top);
+    }
+
+    bool faceOpen(std::uint64_t serial) const
+    {
+        for (const OpenFace& face : _faces)
+            if (face.serial == serial)
+                return true;
+        return false;
     }
 
     std::unordered_map<std::string, std::weak_ptr<MappedFile>> _files;
@@ -532,14 +808,16 @@ private:
     std::unordered_map<GlyphKey, std::list<Entry>::iterator, GlyphKeyHash> _index;
     std::size_t _glyphBytes = 0;
     StrokerPtr _stroker;
+    std::size_t _drawn = 0;
+    // Printable ASCII, then each letter as texts first draw it.
+    std::vector<char32_t> _alphabet;
+    std::map<StyleKey, GlyphWarmer::Style> _styles;
+    // Last: its thread goes before what it reads.
+    GlyphWarmer _warmer{[this](const GlyphWarmer::Style& style) { return missing(style); },
+                        [this](const GlyphWarmer::Style& style, std::vector<std::pair<char32_t, Glyph>>& rendered) {
+                            add(style, rendered);
+                        }};
 };
-
-// Texts may be drawn from any thread: FreeType's library and the cache are used by one at a time.
-std::mutex& textMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
 
 GlyphCache& glyphCache()
 {
@@ -913,6 +1191,28 @@ bool measureTextForDefinition(const char* text, const FontDefinition& textDefini
     bool premultiplied = false;
     layOutText(text, textDefinition, alignment, width, height, premultiplied, true, laidOut);
     return laidOut;
+}
+
+void setGlyphsRenderedAhead(bool on)
+{
+    const std::lock_guard<std::mutex> lock(textMutex());
+    glyphCache().warmer().setEnabled(on);
+}
+
+GlyphCounts waitForGlyphsAhead()
+{
+    std::unique_lock<std::mutex> lock(textMutex());
+    GlyphCache& cache = glyphCache();
+    cache.warmer().waitIdle(lock);
+    return GlyphCounts{cache.drawn(), cache.warmer().warmed()};
+}
+
+void clearGlyphCache()
+{
+    std::unique_lock<std::mutex> lock(textMutex());
+    GlyphCache& cache = glyphCache();
+    cache.warmer().waitIdle(lock);
+    cache.clear();
 }
 
 } // namespace engine

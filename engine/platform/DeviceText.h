@@ -2,6 +2,7 @@
 
 #include "data/Data.h"
 
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -34,5 +35,20 @@ Data getTextureDataForText(const char* text, const FontDefinition& textDefinitio
 // would give nothing, the outputs then left alone.
 bool measureTextForDefinition(const char* text, const FontDefinition& textDefinition, int alignment, int& width,
                               int& height);
+
+// Whether the letters drawn so far are rendered ahead, on a thread of their own, in each style a
+// text was drawn in (on from the start): the glyphs come out the same either way.
+void setGlyphsRenderedAhead(bool on);
+
+// Glyphs rendered by the threads that draw texts, and ahead of them.
+struct GlyphCounts
+{
+    std::size_t drawn = 0;
+    std::size_t ahead = 0;
+};
+// Until the glyphs asked for ahead are rendered and cached; for tests.
+GlyphCounts waitForGlyphsAhead();
+// Empties the glyph cache, as at the first text; for tests.
+void clearGlyphCache();
 
 } // namespace engine

@@ -267,6 +267,39 @@ TEST(DeviceText, TextsDrawnFromSeveralThreadsAtOnceAreDrawnAsFromOne)
     EXPECT_EQ(wrong.load(), 0);
 }
 
+// The letters of a style are rendered ahead once a text was drawn in it: the next texts render
+// none of their own, and every glyph comes out as the drawing thread renders it.
+TEST(DeviceText, LettersRenderedAheadAreTheOnesATextWouldRender)
+{
+    const char* const text = "Quick 123, brown (fox)!";
+    const char* const accented = "\xC3\xA9t\xC3\xA9";
+    const FontDefinition plain = definition(23);
+    const FontDefinition stroked = outlined(25, 1.5f);
+
+    clearGlyphCache();
+    setGlyphsRenderedAhead(false);
+    const Bitmap plainAlone = draw(text, plain);
+    const Bitmap strokedAlone = draw(text, stroked);
+    const Bitmap accentedAlone = draw(accented, stroked);
+
+    clearGlyphCache();
+    setGlyphsRenderedAhead(true);
+    draw("a", plain);
+    draw("a", stroked);
+    const GlyphCounts before = waitForGlyphsAhead();
+    EXPECT_TRUE(samePixels(draw(text, plain), plainAlone));
+    EXPECT_TRUE(samePixels(draw(text, stroked), strokedAlone));
+    const GlyphCounts after = waitForGlyphsAhead();
+    EXPECT_EQ(after.drawn, before.drawn);
+    EXPECT_GT(after.ahead, 0u);
+
+    // A letter first drawn in one style is rendered ahead in the others.
+    draw(accented, plain);
+    const GlyphCounts accentedAhead = waitForGlyphsAhead();
+    EXPECT_TRUE(samePixels(draw(accented, stroked), accentedAlone));
+    EXPECT_EQ(waitForGlyphsAhead().drawn, accentedAhead.drawn);
+}
+
 namespace {
 
 // The alpha of the columns [from, to) summed over the bitmap's rows.
