@@ -23,6 +23,11 @@ private:
     std::string _path;
 };
 
+// Makes this process the one that removes, through removeTempDirsLeftBehind, the folders that it
+// and the children it starts leave; a child that is started again keeps its first process.
+void becomeTempDirOwner();
+void removeTempDirsLeftBehind();
+
 // The whole contents of a file, or the empty string.
 std::string readFile(const std::string& path);
 

@@ -1,6 +1,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/AutoreleasePoolManager.h"
 #include "director/Director.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,10 @@ class EndWhatATestLeftRunning : public ::testing::EmptyTestEventListener
 
 int main(int argc, char** argv)
 {
+    testsupport::becomeTempDirOwner();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new EndWhatATestLeftRunning);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    testsupport::removeTempDirsLeftBehind();
+    return result;
 }
