@@ -171,6 +171,7 @@ void Renderer::clean()
     for (RenderQueue& queue : _renderGroups)
         queue.clear();
     _batchedQuadCommands.clear();
+    _order.clear();
     _numQuads = 0;
     _lastMaterialID = 0;
 }
@@ -219,7 +220,8 @@ void Renderer::batchQuadCommand(const QuadCommand* command)
         drawBatchedQuads();
     if (total == 0)
     {
-        _batchedQuadCommands.push_back({command, 0});
+        _batchedQuadCommands.push_back({command, _numQuads, 0});
+        _order.add(command->getMaterialID(), QuadBatchOrder::boundsOf(nullptr, 0), 0);
         return;
     }
     // A command larger than the whole batch goes in chunks rather than overrunning the array.
@@ -237,7 +239,8 @@ void Renderer::batchQuadCommand(const QuadCommand* command)
             std::memcpy(static_cast<void*>(destination), command->getQuads() + copied,
                         static_cast<std::size_t>(chunk) * sizeof(TexturedQuad));
         convertToWorldCoordinates(destination, chunk, command->getModelView());
-        _batchedQuadCommands.push_back({command, chunk});
+        _batchedQuadCommands.push_back({command, _numQuads, chunk});
+        _order.add(command->getMaterialID(), QuadBatchOrder::boundsOf(destination, chunk), chunk);
         _numQuads += chunk;
         copied += chunk;
     }
@@ -268,11 +271,31 @@ void Renderer::drawBatchedQuads()
     if (_numQuads <= 0 || _batchedQuadCommands.empty())
         return;
 
+    const TexturedQuad* quads = _quads.data();
+    if (_order.reordered())
+    {
+        if (!_orderedQuads)
+            _orderedQuads = std::make_unique<TexturedQuad[]>(VBO_SIZE);
+        int at = 0;
+        for (const QuadBatchOrder::Run& run : _order.runs())
+        {
+            for (int entry = run.first; entry != -1; entry = _order.nextInRun(entry))
+            {
+                const BatchedQuads& batched = _batchedQuadCommands[static_cast<std::size_t>(entry)];
+                std::memcpy(static_cast<void*>(&_orderedQuads[static_cast<std::size_t>(at)]),
+                            &_quads[static_cast<std::size_t>(batched.firstQuad)],
+                            static_cast<std::size_t>(batched.quadCount) * sizeof(TexturedQuad));
+                at += batched.quadCount;
+            }
+        }
+        quads = _orderedQuads.get();
+    }
+
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(_numQuads) * sizeof(TexturedQuad);
     glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
     // Into the storage made at set-up: fresh storage for every batch (orphaning) cost the
     // software rasterizer an allocation and a page fault per 4 KiB written, several times a frame.
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, _quads.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, quads);
     if (_usesVertexArrayObjects)
     {
         glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -285,32 +308,25 @@ void Renderer::drawBatchedQuads()
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
     }
 
+    // A draw call costs the software rasterizer about 8 us whatever it draws: a run is one call.
     std::int64_t start = 0;
-    std::int64_t pending = 0;
     std::uint32_t previous = _lastMaterialID;
-    auto drawPending = [&]() {
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pending * 6), GL_UNSIGNED_SHORT,
+    for (const QuadBatchOrder::Run& run : _order.runs())
+    {
+        if (run.materialID == 0 || run.materialID != previous)
+        {
+            _batchedQuadCommands[static_cast<std::size_t>(run.first)].command->useMaterial();
+            _lastMaterialID = run.materialID;
+        }
+        previous = run.materialID;
+        if (run.quadCount <= 0)
+            continue;
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(start * 6 * sizeof(GLushort)));
         ++_drawnBatches;
-        _drawnVertices += pending * 6;
-        start += pending;
-        pending = 0;
-    };
-    for (const BatchedQuads& batched : _batchedQuadCommands)
-    {
-        const std::uint32_t materialID = batched.command->getMaterialID();
-        if (materialID == 0 || materialID != previous)
-        {
-            if (pending > 0)
-                drawPending();
-            batched.command->useMaterial();
-            _lastMaterialID = materialID;
-        }
-        pending += batched.quadCount;
-        previous = materialID;
+        _drawnVertices += std::int64_t(run.quadCount) * 6;
+        start += run.quadCount;
     }
-    if (pending > 0)
-        drawPending();
 
     if (_usesVertexArrayObjects)
     {
@@ -322,6 +338,7 @@ void Renderer::drawBatchedQuads()
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
     _batchedQuadCommands.clear();
+    _order.clear();
     _numQuads = 0;
 }
 

@@ -5,12 +5,14 @@
 #include "math/Size.h"
 #include "renderer/GLContextSerial.h"
 #include "renderer/OpenGL.h"
+#include "renderer/QuadBatchOrder.h"
 #include "renderer/RenderQueue.h"
 #include "renderer/TexturedQuad.h"
 
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -20,8 +22,8 @@ class QuadCommand;
 class RenderCommand;
 
 // Draws the render commands that nodes add while the scene is visited, once per frame, sorted by
-// global order. Consecutive quad commands of one material are moved to world space on the CPU and
-// drawn with one call. Owned by the Director; main thread only.
+// global order. Quad commands are moved to world space on the CPU, and those of one material that
+// nothing between them covers are drawn with one call. Owned by the Director; main thread only.
 class Renderer
 {
 public:
@@ -76,6 +78,7 @@ private:
     struct BatchedQuads
     {
         const QuadCommand* command;
+        int firstQuad;  // in `_quads`
         int quadCount;
     };
 
@@ -96,6 +99,8 @@ private:
     std::vector<BatchedQuads> _batchedQuadCommands;
     std::array<TexturedQuad, VBO_SIZE> _quads;
     std::array<GLushort, INDEX_VBO_SIZE> _indices;
+    QuadBatchOrder _order;                          // of `_batchedQuadCommands`, entry by entry
+    std::unique_ptr<TexturedQuad[]> _orderedQuads;  // `_quads` in the runs' order, when it differs
     GLuint _quadVAO = 0;
     GLuint _buffersVBO[2] = {0, 0};
     // The context its GL names were made in: they are deleted only there.

@@ -222,12 +222,12 @@ protected:
     }
 
     QuadCommand& addQuads(const std::vector<TexturedQuad>& quads, GLProgramState* state,
-                          const Mat4& modelView = Mat4::IDENTITY)
+                          const Mat4& modelView = Mat4::IDENTITY, GLuint texture = 0)
     {
         _quadStore.push_back(std::make_unique<std::vector<TexturedQuad>>(quads));
         _commands.push_back(std::make_unique<QuadCommand>());
         QuadCommand& command = *_commands.back();
-        command.init(0, _texture, state, BlendFunc::DISABLE, _quadStore.back()->data(),
+        command.init(0, texture != 0 ? texture : _texture, state, BlendFunc::DISABLE, _quadStore.back()->data(),
                      static_cast<std::int64_t>(quads.size()), modelView);
         _renderer->addCommand(&command);
         return command;
@@ -347,6 +347,52 @@ TEST_P(RendererBatchTest, CommandLargerThanTheBatchIsDrawnInChunks)
     EXPECT_EQ(_renderer->getDrawnBatches(), 2);
     EXPECT_EQ(_renderer->getDrawnVertices(), static_cast<std::int64_t>(quads.size()) * 6);
     EXPECT_EQ(_context.readPixel(12, 12), (Pixel{255, 255, 255, 255}));
+}
+
+// Four cells, each a red ground under a green mark, visited cell by cell: one call per colour,
+// and the picture is the one drawn in the visit's order.
+TEST_P(RendererBatchTest, InterleavedMaterialsThatDoNotOverlapDrawOneCallEach)
+{
+    _context.clear(0, 0, 0, 1);
+    const GLuint red = solidTexture(255, 0, 0, 255);
+    const GLuint green = solidTexture(0, 255, 0, 255);
+    for (int cell = 0; cell < 4; ++cell)
+    {
+        const float x = 16.0f * static_cast<float>(cell);
+        addQuads({quad(x, 0, 16, 16)}, batchedState(), Mat4::IDENTITY, red);
+        addQuads({quad(x + 4, 4, 8, 8)}, batchedState(), Mat4::IDENTITY, green);
+    }
+
+    _renderer->render();
+
+    EXPECT_EQ(_renderer->getDrawnBatches(), 2);
+    EXPECT_EQ(_renderer->getDrawnVertices(), 8 * 6);
+    for (int cell = 0; cell < 4; ++cell)
+    {
+        SCOPED_TRACE(cell);
+        EXPECT_EQ(_context.readPixel(16 * cell + 8, 8), (Pixel{0, 255, 0, 255}));
+        EXPECT_EQ(_context.readPixel(16 * cell + 1, 1), (Pixel{255, 0, 0, 255}));
+    }
+}
+
+// A quad that something drawn before it covers stays after that, in its own call.
+TEST_P(RendererBatchTest, AQuadOverWhatWasDrawnBeforeItKeepsItsPlace)
+{
+    _context.clear(0, 0, 0, 1);
+    const GLuint red = solidTexture(255, 0, 0, 255);
+    const GLuint green = solidTexture(0, 255, 0, 255);
+    addQuads({quad(0, 0, 32, 32)}, batchedState(), Mat4::IDENTITY, red);
+    addQuads({quad(16, 16, 32, 32)}, batchedState(), Mat4::IDENTITY, green);
+    addQuads({quad(32, 32, 16, 16)}, batchedState(), Mat4::IDENTITY, red);
+    // Apart from all of them: joins the green call.
+    addQuads({quad(0, 48, 8, 8)}, batchedState(), Mat4::IDENTITY, green);
+
+    _renderer->render();
+
+    EXPECT_EQ(_renderer->getDrawnBatches(), 3);
+    EXPECT_EQ(_context.readPixel(40, 40), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(_context.readPixel(20, 20), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(_context.readPixel(4, 52), (Pixel{0, 255, 0, 255}));
 }
 
 INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, RendererBatchTest, ::testing::Bool(),
