@@ -1,5 +1,6 @@
 // Frame cost of the quad batch: 10,000 and 50,000 quads of one material (one draw call per full
-// batch), and moving a full batch to world space and uploading it.
+// batch), moving a full batch to world space and uploading it, and a board's frame whose cells
+// are visited one by one against the same quads visited sheet by sheet.
 #include "base/Configuration.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -110,5 +111,74 @@ void BM_WorldSpaceAndUploadOfAFullBatch(benchmark::State& state)
     runFrames(state, 1, Renderer::VBO_SIZE);
 }
 BENCHMARK(BM_WorldSpaceAndUploadOfAFullBatch)->Unit(benchmark::kMicrosecond);
+
+// A board of 8 x 8 cells, each a piece from one sheet, a mark from another over it and a label
+// of its own texture, 32 px apart, in the order `cellByCell` says.
+void runBoardFrames(benchmark::State& state, bool cellByCell)
+{
+    BenchContext context(256, 256);
+    if (!context.isValid())
+    {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    Configuration::getInstance()->setGPUInfo(readGPUInfo());
+    Renderer renderer;
+    renderer.initGLView();
+    constexpr int kCells = 64;
+    std::vector<GLuint> textures(2 + kCells);
+    glGenTextures(static_cast<GLsizei>(textures.size()), textures.data());
+    GLProgramState* program = GLProgramState::getOrCreateWithGLProgramName(
+        GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    std::vector<TexturedQuad> quads(3 * kCells);
+    std::vector<QuadCommand> commands(3 * kCells);
+    for (int cell = 0; cell < kCells; ++cell)
+    {
+        const float x = static_cast<float>(cell % 8) * 32.0f, y = static_cast<float>(cell / 8) * 32.0f;
+        for (int layer = 0; layer < 3; ++layer)
+        {
+            const std::size_t index = static_cast<std::size_t>(3 * cell + layer);
+            quads[index] = unitQuad(0, 0);
+            Mat4 place;
+            Mat4::createTranslation(x + 4.0f * static_cast<float>(layer), y, 0, &place);
+            place.m[0] = place.m[5] = 30.0f - 8.0f * static_cast<float>(layer);
+            const GLuint texture = layer < 2 ? textures[static_cast<std::size_t>(layer)]
+                                             : textures[static_cast<std::size_t>(2 + cell)];
+            commands[index].init(0, texture, program, BlendFunc::ALPHA_PREMULTIPLIED, &quads[index], 1, place);
+        }
+    }
+    std::vector<QuadCommand*> order;
+    if (cellByCell)
+        for (QuadCommand& command : commands)
+            order.push_back(&command);
+    else
+        for (int layer = 0; layer < 3; ++layer)
+            for (int cell = 0; cell < kCells; ++cell)
+                order.push_back(&commands[static_cast<std::size_t>(3 * cell + layer)]);
+    for (auto _ : state)
+    {
+        for (QuadCommand* command : order)
+            renderer.addCommand(command);
+        renderer.render();
+        glFinish();
+    }
+    state.counters["draw calls"] = static_cast<double>(renderer.getDrawnBatches());
+    glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+    GLProgramStateCache::destroyInstance();
+    GLProgramCache::destroyInstance();
+    GL::invalidateStateCache();
+}
+
+void BM_BoardFrameVisitedCellByCell(benchmark::State& state)
+{
+    runBoardFrames(state, true);
+}
+BENCHMARK(BM_BoardFrameVisitedCellByCell)->Unit(benchmark::kMicrosecond);
+
+void BM_BoardFrameVisitedSheetBySheet(benchmark::State& state)
+{
+    runBoardFrames(state, false);
+}
+BENCHMARK(BM_BoardFrameVisitedSheetBySheet)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -7,32 +7,25 @@ namespace engine {
 
 namespace {
 
-// How far back a command looks for its material: bounded so that a frame of a thousand
-// commands pays for a few hundred box tests each at most.
-constexpr int kRunsLookedBack = 32;
+// How far back a command looks for its material's run, and how many of the commands between it
+// tests one by one where their run's box covers it: bounded, so that a frame of a thousand
+// commands pays a few box tests for most of them and two hundred at most.
+constexpr int kRunsLookedBack = 128;
 constexpr int kEntriesTested = 64;
 
 } // namespace
 
+QuadBatchOrder::Box QuadBatchOrder::BoxBuilder::box() const
+{
+    return _flat ? _box : Box{-kInf, -kInf, kInf, kInf};
+}
+
 QuadBatchOrder::Box QuadBatchOrder::boundsOf(const TexturedQuad* quads, int count)
 {
-    constexpr float kInf = std::numeric_limits<float>::infinity();
-    Box box{kInf, kInf, -kInf, -kInf};
+    BoxBuilder builder;
     for (int i = 0; i < count; ++i)
-    {
-        for (const TexturedVertex* v : {&quads[i].tl, &quads[i].bl, &quads[i].tr, &quads[i].br})
-        {
-            const Vec3& p = v->position;
-            // Not `!= 0`: a NaN anywhere also covers the whole plane.
-            if (!(p.z == 0.0f) || !(p.x == p.x) || !(p.y == p.y))
-                return Box{-kInf, -kInf, kInf, kInf};
-            box.minX = std::min(box.minX, p.x);
-            box.minY = std::min(box.minY, p.y);
-            box.maxX = std::max(box.maxX, p.x);
-            box.maxY = std::max(box.maxY, p.y);
-        }
-    }
-    return box;
+        builder.cover(quads[i]);
+    return builder.box();
 }
 
 void QuadBatchOrder::clear()
@@ -41,6 +34,44 @@ void QuadBatchOrder::clear()
     _bounds.clear();
     _next.clear();
     _reordered = false;
+    _slotsUsed = 0;
+    if (++_stamp == 0)
+    {
+        _slots.fill(Slot{0, 0, 0});
+        _stamp = 1;
+    }
+}
+
+int QuadBatchOrder::latestRunOf(std::uint32_t materialID) const
+{
+    for (std::size_t i = materialID % kSlots;; i = (i + 1) % kSlots)
+    {
+        const Slot& slot = _slots[i];
+        if (slot.stamp != _stamp)
+            return -1;
+        if (slot.materialID == materialID)
+            return slot.run;
+    }
+}
+
+void QuadBatchOrder::setLatestRun(std::uint32_t materialID, int run)
+{
+    for (std::size_t i = materialID % kSlots;; i = (i + 1) % kSlots)
+    {
+        Slot& slot = _slots[i];
+        if (slot.stamp == _stamp && slot.materialID != materialID)
+            continue;
+        if (slot.stamp != _stamp)
+        {
+            // Half full at most, so that a search always meets an empty slot soon; a material
+            // past that only never joins an earlier run.
+            if (_slotsUsed >= kSlots / 2)
+                return;
+            ++_slotsUsed;
+        }
+        slot = Slot{materialID, run, _stamp};
+        return;
+    }
 }
 
 // Boxes that only touch share no pixel: the rasterizer gives a pixel on a shared edge to one side.
@@ -51,15 +82,20 @@ bool QuadBatchOrder::overlap(const Box& a, const Box& b)
 
 int QuadBatchOrder::findRunToJoin(std::uint32_t materialID, const Box& bounds) const
 {
-    if (materialID == 0 || _runs.empty())
+    if (materialID == 0)
+        return -1;
+    const int last = static_cast<int>(_runs.size()) - 1;
+    if (last >= 0 && _runs.back().materialID == materialID)
+        return last;
+    const int join = latestRunOf(materialID);
+    if (join < 0 || join == last)
+        return join;
+    if (last - join > kRunsLookedBack)
         return -1;
     int tested = 0;
-    const int oldest = std::max(0, static_cast<int>(_runs.size()) - kRunsLookedBack);
-    for (int r = static_cast<int>(_runs.size()) - 1; r >= oldest; --r)
+    for (int r = last; r > join; --r)
     {
         const Run& run = _runs[static_cast<std::size_t>(r)];
-        if (run.materialID == materialID)
-            return r;
         if (!overlap(bounds, run.bounds))
             continue;
         // The run's box covers this one; its entries may still all miss it.
@@ -69,7 +105,7 @@ int QuadBatchOrder::findRunToJoin(std::uint32_t materialID, const Box& bounds) c
                 return -1;
         }
     }
-    return -1;
+    return join;
 }
 
 void QuadBatchOrder::add(std::uint32_t materialID, const Box& bounds, int quadCount)
@@ -81,6 +117,8 @@ void QuadBatchOrder::add(std::uint32_t materialID, const Box& bounds, int quadCo
     if (join < 0)
     {
         _runs.push_back(Run{materialID, bounds, entry, entry, quadCount});
+        if (materialID != 0)
+            setLatestRun(materialID, static_cast<int>(_runs.size()) - 1);
         return;
     }
     Run& run = _runs[static_cast<std::size_t>(join)];

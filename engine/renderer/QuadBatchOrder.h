@@ -2,7 +2,10 @@
 
 #include "renderer/TexturedQuad.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace engine {
@@ -13,6 +16,8 @@ namespace engine {
 // the picture stays the same. Commands of material 0 (their own uniforms) never join a run.
 class QuadBatchOrder
 {
+    static constexpr float kInf = std::numeric_limits<float>::infinity();
+
 public:
     // World-space bounds of quads; the whole plane when a vertex leaves z = 0, where a
     // projection may move it, so such quads neither move nor let others move past them.
@@ -21,6 +26,38 @@ public:
         float minX, minY, maxX, maxY;
     };
     static Box boundsOf(const TexturedQuad* quads, int count);
+
+    // A box grown vertex by vertex, for a caller that visits the vertices anyway.
+    class BoxBuilder
+    {
+    public:
+        // A quad's four at once: the minimum of four in a tree, so the running box waits on
+        // one comparison a quad rather than four.
+        void cover(const TexturedQuad& q)
+        {
+            const Vec3 &a = q.tl.position, &b = q.bl.position, &c = q.tr.position, &d = q.br.position;
+            _flat &= (a.z == 0.0f) & (b.z == 0.0f) & (c.z == 0.0f) & (d.z == 0.0f);
+            // A NaN anywhere (or infinities of both signs) also covers the whole plane.
+            const float sum = ((a.x + b.x) + (c.x + d.x)) + ((a.y + b.y) + (c.y + d.y));
+            _flat &= sum == sum;
+            const float minX = lesser(lesser(a.x, b.x), lesser(c.x, d.x));
+            const float minY = lesser(lesser(a.y, b.y), lesser(c.y, d.y));
+            const float maxX = greater(greater(a.x, b.x), greater(c.x, d.x));
+            const float maxY = greater(greater(a.y, b.y), greater(c.y, d.y));
+            _box.minX = lesser(minX, _box.minX);
+            _box.minY = lesser(minY, _box.minY);
+            _box.maxX = greater(maxX, _box.maxX);
+            _box.maxY = greater(maxY, _box.maxY);
+        }
+        Box box() const;
+
+    private:
+        static float lesser(float x, float y) { return x < y ? x : y; }
+        static float greater(float x, float y) { return x > y ? x : y; }
+
+        Box _box{kInf, kInf, -kInf, -kInf};
+        bool _flat = true;
+    };
 
     // Commands drawn one after another with one material.
     struct Run
@@ -44,9 +81,23 @@ public:
     bool reordered() const { return _reordered; }
 
 private:
+    // The latest run of each material, kept open-addressed by the id, which is a hash already.
+    struct Slot
+    {
+        std::uint32_t materialID;
+        int run;
+        std::uint32_t stamp;  // a slot of another stamp is empty
+    };
+    static constexpr std::size_t kSlots = 1024;
+
     static bool overlap(const Box& a, const Box& b);
     int findRunToJoin(std::uint32_t materialID, const Box& bounds) const;
+    int latestRunOf(std::uint32_t materialID) const;
+    void setLatestRun(std::uint32_t materialID, int run);
 
+    std::array<Slot, kSlots> _slots{};
+    std::uint32_t _stamp = 1;
+    std::size_t _slotsUsed = 0;
     std::vector<Run> _runs;
     std::vector<Box> _bounds;
     std::vector<int> _next;

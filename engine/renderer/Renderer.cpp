@@ -238,15 +238,15 @@ void Renderer::batchQuadCommand(const QuadCommand* command)
         else
             std::memcpy(static_cast<void*>(destination), command->getQuads() + copied,
                         static_cast<std::size_t>(chunk) * sizeof(TexturedQuad));
-        convertToWorldCoordinates(destination, chunk, command->getModelView());
+        const QuadBatchOrder::Box bounds = convertToWorldCoordinates(destination, chunk, command->getModelView());
         _batchedQuadCommands.push_back({command, _numQuads, chunk});
-        _order.add(command->getMaterialID(), QuadBatchOrder::boundsOf(destination, chunk), chunk);
+        _order.add(command->getMaterialID(), bounds, chunk);
         _numQuads += chunk;
         copied += chunk;
     }
 }
 
-void Renderer::convertToWorldCoordinates(TexturedQuad* quads, int count, const Mat4& modelView)
+QuadBatchOrder::Box Renderer::convertToWorldCoordinates(TexturedQuad* quads, int count, const Mat4& modelView)
 {
     // Inline, in the same order of operations as Mat4::transformPoint, so every vertex lands
     // on the same bits as before.
@@ -257,13 +257,16 @@ void Renderer::convertToWorldCoordinates(TexturedQuad* quads, int count, const M
         p.y = m[1] * x + m[5] * y + m[9] * z + m[13];
         p.z = m[2] * x + m[6] * y + m[10] * z + m[14];
     };
+    QuadBatchOrder::BoxBuilder bounds;
     for (int i = 0; i < count; ++i)
     {
         toWorld(quads[i].tl.position);
         toWorld(quads[i].bl.position);
         toWorld(quads[i].tr.position);
         toWorld(quads[i].br.position);
+        bounds.cover(quads[i]);
     }
+    return bounds.box();
 }
 
 void Renderer::drawBatchedQuads()

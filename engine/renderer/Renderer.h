@@ -88,7 +88,8 @@ private:
     void setupVBO();
     void visitRenderQueue(const RenderQueue& queue);
     void batchQuadCommand(const QuadCommand* command);
-    void convertToWorldCoordinates(TexturedQuad* quads, int count, const Mat4& modelView);
+    // Their bounds there, for the batch's order.
+    QuadBatchOrder::Box convertToWorldCoordinates(TexturedQuad* quads, int count, const Mat4& modelView);
     void drawBatchedQuads();
     void flush();
 

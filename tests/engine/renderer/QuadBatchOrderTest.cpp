@@ -117,3 +117,18 @@ TEST(QuadBatchOrderTest, BoundsCoverTheQuadsAndAQuadOffThePlaneCoversEverything)
     order.add(1, box(0, 0, 5, 5), 1);
     EXPECT_EQ(describe(order), "1:0,2 2:1");
 }
+
+// A board's labels each have a texture of their own: the pieces' run stays open behind them.
+TEST(QuadBatchOrderTest, APieceJoinsItsRunBehindTheLabelsOfEveryCellBeforeIt)
+{
+    QuadBatchOrder order;
+    constexpr int kCells = 64;
+    for (int cell = 0; cell < kCells; ++cell)
+    {
+        const float x = static_cast<float>(cell % 8) * 10, y = static_cast<float>(cell / 8) * 10;
+        order.add(1, box(x, y, 10, 10), 1);
+        order.add(static_cast<std::uint32_t>(100 + cell), box(x + 2, y + 2, 4, 4), 1);
+    }
+    ASSERT_EQ(order.runs().size(), 1u + kCells);
+    EXPECT_EQ(order.runs()[0].quadCount, kCells);
+}
