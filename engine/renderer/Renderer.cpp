@@ -277,8 +277,9 @@ void Renderer::drawBatchedQuads()
     const TexturedQuad* quads = _quads.data();
     if (_order.reordered())
     {
-        if (!_orderedQuads)
-            _orderedQuads = std::make_unique<TexturedQuad[]>(VBO_SIZE);
+        // As large as the largest reordered batch: a frame's few hundred quads, not the whole array.
+        if (_orderedQuads.size() < static_cast<std::size_t>(_numQuads))
+            _orderedQuads.resize(static_cast<std::size_t>(_numQuads));
         int at = 0;
         for (const QuadBatchOrder::Run& run : _order.runs())
         {
@@ -291,7 +292,7 @@ void Renderer::drawBatchedQuads()
                 at += batched.quadCount;
             }
         }
-        quads = _orderedQuads.get();
+        quads = _orderedQuads.data();
     }
 
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(_numQuads) * sizeof(TexturedQuad);

@@ -12,7 +12,6 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <vector>
 
 namespace engine {
@@ -101,7 +100,7 @@ private:
     std::array<TexturedQuad, VBO_SIZE> _quads;
     std::array<GLushort, INDEX_VBO_SIZE> _indices;
     QuadBatchOrder _order;                          // of `_batchedQuadCommands`, entry by entry
-    std::unique_ptr<TexturedQuad[]> _orderedQuads;  // `_quads` in the runs' order, when it differs
+    std::vector<TexturedQuad> _orderedQuads;  // `_quads` in the runs' order, when it differs
     GLuint _quadVAO = 0;
     GLuint _buffersVBO[2] = {0, 0};
     // The context its GL names were made in: they are deleted only there.
