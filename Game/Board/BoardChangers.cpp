@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int kGasId = 36;
 constexpr int kTargetPoisonsFlag = 16;
 // The longest delay of a blast's change of kinds.
 constexpr float kGasBlastLanding = 0.2f;
@@ -269,7 +268,7 @@ void Board::UpdateObstacles_Changers()
     for (Puzzle* changer : obstacles)
     {
         const PuzzleDefinition* kind = changer != nullptr ? changer->GetDefinition() : nullptr;
-        if (kind == nullptr || !kind->IsChanger() || changer->GetPuzzleId() == kGasId)
+        if (kind == nullptr || !kind->IsChanger() || changer->GetPuzzleId() == PuzzleIds::kGas)
             continue;
         const int id = changer->GetPuzzleId();
         if (id == 80 && changer->mbAlreadyFired)

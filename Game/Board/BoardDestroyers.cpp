@@ -25,10 +25,6 @@
 
 namespace {
 
-constexpr int kMoleId = 81;
-constexpr int kGasId = 36;
-constexpr int kEmptyId = 11;
-
 void playSound(int sound)
 {
     if (AudioManager* audio = AudioManager::GetInstance())
@@ -70,7 +66,7 @@ Puzzle* Board::CreateCellPuzzle(int puzzleId, int column, int row, int zOrder)
 
 Puzzle* Board::CreateDiggerHole(int column, int row)
 {
-    Puzzle* piece = CreateCellPuzzle(kEmptyId, column, row, -5);
+    Puzzle* piece = CreateCellPuzzle(PuzzleIds::kEmpty, column, row, -5);
     if (piece == nullptr)
         return nullptr;
     piece->mbClaimed = true;
@@ -78,12 +74,12 @@ Puzzle* Board::CreateDiggerHole(int column, int row)
         piece->GetVisual()->setVisible(false);
 
     const Config* config = Config::GetInstance();
-    Puzzle* hole = Puzzle::create(config->GetPuzzleDefinition(kEmptyId));
+    Puzzle* hole = Puzzle::create(config->GetPuzzleDefinition(PuzzleIds::kEmpty));
     if (hole == nullptr)
         return piece;
     hole->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
     hole->mbClaimed = true;
-    hole->AddMineShadow(kMoleId);
+    hole->AddMineShadow(PuzzleIds::kMole);
     if (hole->GetVisual() != nullptr)
         hole->GetVisual()->setVisible(false);
     hole->setPosition(piece->getPosition());
@@ -109,7 +105,7 @@ void Board::UpdateObstacles_Destroyers()
         const PuzzleDefinition* kind = digger != nullptr ? digger->GetDefinition() : nullptr;
         if (kind == nullptr || !kind->IsDestroyer() || digger->mbAlreadyTicked)
             continue;
-        if (digger->UpdateObstacleTurn() && digger->GetPuzzleId() == kMoleId && !digger->mbClaimed)
+        if (digger->UpdateObstacleTurn() && digger->GetPuzzleId() == PuzzleIds::kMole && !digger->mbClaimed)
         {
             Puzzle* target = GetNeighbour(digger, 7);
             if (target == nullptr)
@@ -119,7 +115,7 @@ void Board::UpdateObstacles_Destroyers()
                 for (int row = 0; row < GetRowsCount(); ++row)
                 {
                     Puzzle* piece = GetPuzzle(last, row);
-                    if (piece != nullptr && !piece->mbClaimed && piece->GetPuzzleId() != kMoleId)
+                    if (piece != nullptr && !piece->mbClaimed && piece->GetPuzzleId() != PuzzleIds::kMole)
                         candidates.push_back(piece);
                 }
                 if (!candidates.empty())
@@ -150,7 +146,7 @@ void Board::DigInto(Puzzle* digger, Puzzle* target, std::vector<Puzzle*>& remova
                     std::set<int>& sounds)
 {
     const PuzzleDefinition* targetKind = target->GetDefinition();
-    if (targetKind == nullptr || target->GetPuzzleId() == kMoleId)
+    if (targetKind == nullptr || target->GetPuzzleId() == PuzzleIds::kMole)
         return;
     target->mbClaimed = true;
     const int fromColumn = digger->miColumn;
@@ -192,7 +188,7 @@ void Board::DigInto(Puzzle* digger, Puzzle* target, std::vector<Puzzle*>& remova
         return;
     }
 
-    const bool gas = target->GetPuzzleId() == kGasId;
+    const bool gas = target->GetPuzzleId() == PuzzleIds::kGas;
     if (gas)
     {
         removals.push_back(digger);

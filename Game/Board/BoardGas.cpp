@@ -21,15 +21,12 @@
 
 namespace {
 
-constexpr int kGasId = 36;
-constexpr int kEmptyId = 11;
-constexpr int kRubbleId = 37;
 constexpr int kGasSound = 11;
 constexpr std::size_t kGroupSize = 3;
 
 bool isGas(const Puzzle* piece)
 {
-    return piece != nullptr && piece->GetPuzzleId() == kGasId;
+    return piece != nullptr && piece->GetPuzzleId() == PuzzleIds::kGas;
 }
 
 bool isTreasure(const Puzzle* piece)
@@ -153,19 +150,19 @@ bool Board::ExplodeGasGroup(const std::vector<Puzzle*>& group)
             continue;
         }
         const float r = static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
-        int kind = kGasId;
+        int kind = PuzzleIds::kGas;
         if (r < 0.1f)
         {
             // A blasted morpher or changer turning into gas leaves its old kind's lists.
             LeaveObstacleLists(piece);
-            ListByKind(piece, Config::GetInstance()->GetPuzzleDefinition(kGasId));
+            ListByKind(piece, Config::GetInstance()->GetPuzzleDefinition(PuzzleIds::kGas));
         }
         else
         {
             LeaveObstacleLists(piece);
-            kind = r < 0.5f ? kEmptyId : kRubbleId;
+            kind = r < 0.5f ? PuzzleIds::kEmpty : PuzzleIds::kRubble;
         }
-        piece->ChangeTypeWithExplosionAnimation(kind, kind == kGasId ? 0.0f : 0.2f);
+        piece->ChangeTypeWithExplosionAnimation(kind, kind == PuzzleIds::kGas ? 0.0f : 0.2f);
     }
 
     playSound(kGasSound);

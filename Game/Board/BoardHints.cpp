@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kGasId = 36;
-
 bool ContainsPuzzleOfGroup(int groupId, const std::map<int, PuzzleDefinition*>& puzzles)
 {
     if (groupId <= 0)
@@ -56,8 +54,8 @@ bool Board::ShouldShowNextCollectibleBubble(int mode)
     const bool unlocked = mpGameRuleset != nullptr && mpGameRuleset->AreNextPuzzlesUnlocked(meBoardMode);
     if (unlocked && id != 0)
     {
-        const bool activeGas = id == kGasId && std::any_of(mvPuzzleChain.begin(), mvPuzzleChain.end(), [](const Puzzle* piece) {
-                                   return piece->GetPuzzleId() == kGasId && piece->IsObstacleActive();
+        const bool activeGas = id == PuzzleIds::kGas && std::any_of(mvPuzzleChain.begin(), mvPuzzleChain.end(), [](const Puzzle* piece) {
+                                   return piece->GetPuzzleId() == PuzzleIds::kGas && piece->IsObstacleActive();
                                });
         if (!(activeGas && !mpGameRuleset->IsActiveGasAllowed()) && firstKind != nullptr)
         {

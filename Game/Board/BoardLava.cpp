@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr int kGasId = 36;
-constexpr int kEmptyId = 11;
-constexpr int kRubbleId = 37;
 constexpr int kTagGlowFlare = 502;
 constexpr float kFlareSize = 200.0f;
 // A burnt piece takes its new kind a few frames after the burn.
@@ -67,7 +64,7 @@ void Board::BurnTreasures()
     for (int column = 0; column < GetColumnsCount(); ++column)
         for (int row = 0; row < GetRowsCount(); ++row)
             if (Puzzle* piece = GetPuzzle(column, row); piece != nullptr && isTreasure(piece))
-                piece->ChangeTypeWithExplosionAnimation(kEmptyId, 0.0f);
+                piece->ChangeTypeWithExplosionAnimation(PuzzleIds::kEmpty, 0.0f);
     mpMapPuzzle = nullptr;
     mpChestPuzzle = nullptr;
 }
@@ -89,9 +86,9 @@ void Board::FlowLava(Puzzle* lava, float& maxDelay)
         if (side == nullptr || side->GetDefinition() == nullptr)
             continue;
         const int id = side->GetPuzzleId();
-        if (id == kEmptyId || id == kRubbleId || id == PuzzleIds::kLava)
+        if (id == PuzzleIds::kEmpty || id == PuzzleIds::kRubble || id == PuzzleIds::kLava)
             continue;
-        if (id == kGasId)
+        if (id == PuzzleIds::kGas)
         {
             queueGroupOf(side);
             continue;
@@ -102,9 +99,9 @@ void Board::FlowLava(Puzzle* lava, float& maxDelay)
         else
         {
             // Rubble is no obstacle: the burnt piece leaves the lists of its old kind now.
-            RelistPuzzle(side, kRubbleId);
+            RelistPuzzle(side, PuzzleIds::kRubble);
             side->runAction(engine::CallFuncN::create([](engine::Node* node) {
-                static_cast<Puzzle*>(node)->ChangeTypeWithExplosionAnimation(kRubbleId, 0.0f);
+                static_cast<Puzzle*>(node)->ChangeTypeWithExplosionAnimation(PuzzleIds::kRubble, 0.0f);
             }));
         }
         // The board must not wait for input (and take its snapshot) before the kinds have changed.
@@ -130,7 +127,7 @@ void Board::FlowLava(Puzzle* lava, float& maxDelay)
     Puzzle* below = GetNeighbour(lava, 5);
     if (row == 0)
     {
-        Puzzle* scorched = CreateCellPuzzle(kEmptyId, column, row, lava->getLocalZOrder());
+        Puzzle* scorched = CreateCellPuzzle(PuzzleIds::kEmpty, column, row, lava->getLocalZOrder());
         if (scorched != nullptr)
             scorched->SetVisualImage(kScorchedPicture);
         else
@@ -150,13 +147,13 @@ void Board::FlowLava(Puzzle* lava, float& maxDelay)
     {
         below->mbClaimed = true;
         maxDelay = std::max(maxDelay, 0.5f);
-        if (below->GetPuzzleId() == kGasId)
+        if (below->GetPuzzleId() == PuzzleIds::kGas)
             queueGroupOf(below);
         else if (isTreasure(below))
             BurnTreasures();
         // Taken like the pieces a pirate passes: off every list it was on.
         ForgetPuzzle(below);
-        Puzzle* scorched = CreateCellPuzzle(kEmptyId, column, row, below->getLocalZOrder());
+        Puzzle* scorched = CreateCellPuzzle(PuzzleIds::kEmpty, column, row, below->getLocalZOrder());
         if (scorched != nullptr)
             scorched->SetVisualImage(kScorchedPicture);
         else

@@ -74,8 +74,6 @@ const char* const kPlainProgram = "ShaderPositionTextureColor_noMVP";
 const char* const kShapeProgram = "ShapeShader";
 const char* const kOverlayProgram = "OverlayPuzzleShader";
 constexpr int kTopZ = INT_MAX;
-constexpr int kMethaneId = 36;
-constexpr int kRubbleId = 37;
 constexpr int kRuneCategory = 7;
 constexpr float kHalfPi = 1.57079632679f;
 
@@ -94,7 +92,7 @@ int deviceClass()
 
 bool isShapeKind(int id)
 {
-    return (id >= 12 && id <= 19) || id == kRubbleId;
+    return (id >= 12 && id <= 19) || id == PuzzleIds::kRubble;
 }
 
 bool isMorpher(int id)
@@ -362,7 +360,7 @@ bool Puzzle::Init(const std::string& image, PuzzleDefinition* kind)
         if (deviceClass() != 2)
             AddMineParticles();
     }
-    if (miPuzzleId == kMethaneId)
+    if (miPuzzleId == PuzzleIds::kGas)
         StartBreathing();
     InitPower();
     UpdatePowerLabel();
@@ -571,7 +569,7 @@ void Puzzle::update(float dt)
         return;
     const Vec2 position = getParent() != nullptr ? getParent()->convertToWorldSpace(getPosition()) : getPosition();
     mpLight->mPosition = position;
-    if (miPuzzleId == kMethaneId)
+    if (miPuzzleId == PuzzleIds::kGas)
     {
         // Breathes with the visual, between about 0.45 and 1.2.
         const float scale = mpVisual != nullptr ? mpVisual->getScale() : 1.0f;
@@ -877,7 +875,7 @@ void Puzzle::ApplyDefinition(const std::string& image, PuzzleDefinition* kind)
     }
     miCategory = kind->miClass;
     miPuzzleId = kind->miID;
-    if (miPuzzleId == kMethaneId)
+    if (miPuzzleId == PuzzleIds::kGas)
         StartBreathing();
     if (kind->GetBoardMode() == 2)
     {
@@ -911,7 +909,7 @@ void Puzzle::SetObstacleActive(bool active)
     if (active == mbObstacleActive)
         return;
     mbObstacleActive = active;
-    if (miPuzzleId != kMethaneId || mpVisual == nullptr)
+    if (miPuzzleId != PuzzleIds::kGas || mpVisual == nullptr)
         return;
     if (!active)
     {
@@ -1016,7 +1014,7 @@ void Puzzle::ResetObstacleState()
 
 bool Puzzle::UpdateObstacleTurn()
 {
-    if (miPuzzleId == kMethaneId)
+    if (miPuzzleId == PuzzleIds::kGas)
         return false;
     if (mbObstacleActive)
     {
@@ -1131,7 +1129,7 @@ void Puzzle::AddMineShadow(PUZZLE_ID id)
         mpMineShadow->setPosition(getHalfContentSize());
         addChild(mpMineShadow, -1);
     }
-    const char* frame = id == kMethaneId ? "methane_shadow.png" : id == 81 ? "mine_puzzle_mole_background.png" : nullptr;
+    const char* frame = id == PuzzleIds::kGas ? "methane_shadow.png" : id == PuzzleIds::kMole ? "mine_puzzle_mole_background.png" : nullptr;
     if (frame == nullptr)
         return;
     if (Sprite* shadow = Sprite::createWithSpriteFrameName(frame))
@@ -1289,7 +1287,7 @@ void Puzzle::RefreshLight()
         return;
     const Config* config = Config::GetInstance();
     const LightDefinition* definition = config != nullptr ? config->GetLightDefinition(miPuzzleId) : nullptr;
-    if (definition == nullptr || (miPuzzleId == kMethaneId && !mbObstacleActive))
+    if (definition == nullptr || (miPuzzleId == PuzzleIds::kGas && !mbObstacleActive))
         return;
     mpLight = std::make_unique<MineLight>();
     const engine::Color4F& colour = definition->mColor;
@@ -1624,7 +1622,7 @@ void Puzzle::ChangeTypeWithExplosionAnimation(PUZZLE_ID id, float delay)
         explosion->setPosition(mpContainer->getHalfContentSize());
         mpContainer->addChild(explosion, kTopZ);
     }
-    if (id == kRubbleId)
+    if (id == PuzzleIds::kRubble)
         engine::log("Changing type to RUBBLE with animation");
     mpContainer->runAction(engine::Sequence::create(
         engine::DelayTime::create(delay), engine::CallFunc::create([this, id, explosion]() {

@@ -3,6 +3,7 @@
 #include "Board/Board.h"
 #include "Board/FarmBoard.h"
 #include "Board/Puzzle.h"
+#include "Board/PuzzleIds.h"
 #include "Board/PuzzleTutorialDefinition.h"
 #include "Config/Config.h"
 #include "Config/PuzzleDefinition.h"
@@ -19,10 +20,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr int kPresentOfLongChainId = 245;
-constexpr int kLimitedKindId = 264;
-constexpr int kImmovableId = 263;
 
 bool IsPirate(int puzzleId)
 {
@@ -51,7 +48,7 @@ bool SameLimitedKind(int a, int b)
         return IsPirate(b);
     if (IsMapId(a))
         return IsMapId(b);
-    return a == kLimitedKindId && b == kLimitedKindId;
+    return a == PuzzleIds::kLava && b == PuzzleIds::kLava;
 }
 
 float Draw()
@@ -112,13 +109,13 @@ void PuzzleFactory::Init(int boardMode, GameRuleset* ruleset)
 {
     miBoardMode = boardMode;
     mmPuzzleDefinitions = ruleset != nullptr ? ruleset->GetPuzzleDefinitionsForMode(boardMode) : std::map<int, PuzzleDefinition*>();
-    if (mmPuzzleDefinitions.count(kPresentOfLongChainId) == 0)
+    if (mmPuzzleDefinitions.count(PuzzleIds::kPresent) == 0)
     {
         const Config* config = Config::GetInstance();
-        if (PuzzleDefinition* present = config != nullptr ? config->GetPuzzleDefinition(kPresentOfLongChainId) : nullptr)
-            mmPuzzleDefinitions[kPresentOfLongChainId] = present;
+        if (PuzzleDefinition* present = config != nullptr ? config->GetPuzzleDefinition(PuzzleIds::kPresent) : nullptr)
+            mmPuzzleDefinitions[PuzzleIds::kPresent] = present;
         else
-            engine::log("PuzzleFactory::Init no definition of piece %d", kPresentOfLongChainId);
+            engine::log("PuzzleFactory::Init no definition of piece %d", PuzzleIds::kPresent);
     }
     NormalizeProbabilities();
 }
@@ -329,12 +326,12 @@ bool PuzzleFactory::IsWithinLimit(const PuzzleDefinition* definition) const
         onBoard = mpBoard != nullptr && mpBoard->mbMapPresent ? 1 : 0;
         limit = 1;
     }
-    else if (id == kLimitedKindId)
+    else if (id == PuzzleIds::kLava)
     {
         onBoard = CountOnBoard(id);
         limit = Config::GetInstance()->miVarData18;
     }
-    else if (id == kImmovableId && mpBoard != nullptr && mpBoard->meBoardMode == 1)
+    else if (id == PuzzleIds::kImmovable && mpBoard != nullptr && mpBoard->meBoardMode == 1)
     {
         onBoard = CountOnBoard(id) + static_cast<int>(mpBoard->mvBackgroundPuzzles.size());
         if (const auto* farm = dynamic_cast<const FarmBoard*>(mpBoard))

@@ -2,11 +2,18 @@
 
 // Piece kinds that the board's rules name by id.
 namespace PuzzleIds {
-constexpr int kShip = 38;
-constexpr int kPresent = 245;
-constexpr int kWhirl = 247;
-constexpr int kPirateBoss = 253;
-constexpr int kImmovable = 263;
-constexpr int kLava = 264;
-constexpr int kNextGroupWild = 269;
+enum PuzzleId : int
+{
+    kEmpty = 11,
+    kGas = 36,
+    kRubble = 37,
+    kShip = 38,
+    kMole = 81,
+    kPresent = 245,
+    kWhirl = 247,
+    kPirateBoss = 253,
+    kImmovable = 263,
+    kLava = 264,
+    kNextGroupWild = 269,
+};
 } // namespace PuzzleIds
