@@ -46,11 +46,6 @@ Board::DiscoveryPopupReader gDiscoveryPopupReader;
 constexpr float kArea = Board::kCellSize * Board::kAreaCells;
 constexpr KVPopupType kChestOpenedPopup = 19;
 constexpr KVPopupType kPuzzleDiscoveryPopup = 16;
-constexpr BoardState kStateStarted = 0;
-constexpr BoardState kStateOpeningChest = 5;
-constexpr BoardState kStateOpeningPresent = 6;
-constexpr BoardState kStateDiscoveringNewPuzzles = 8;
-constexpr BoardState kStateUpdatingMorphers = 9;
 
 // A uniform draw in [0, 1).
 float UnitDraw()
@@ -467,7 +462,7 @@ bool Board::HandleEvent(const MRWEvent& event)
         const KVPopupType type = popup != nullptr ? popup->GetPopupType() : 0;
         if (type == kChestOpenedPopup)
             RefreshTopBarForChestReward();
-        if ((meState == kStateStarted || meState == kStateDiscoveringNewPuzzles) && type == kPuzzleDiscoveryPopup)
+        if ((meState == kBoardStateStarted || meState == kBoardStateDiscoveringNewPuzzles) && type == kPuzzleDiscoveryPopup)
         {
             const PuzzleDefinition* discovered = gDiscoveryPopupReader ? gDiscoveryPopupReader(popup) : nullptr;
             if (discovered != nullptr)
@@ -479,9 +474,9 @@ bool Board::HandleEvent(const MRWEvent& event)
             }
             ChangeState(meState);
         }
-        else if (meState == kStateOpeningChest || (meState == kStateOpeningPresent && type == kPuzzleDiscoveryPopup))
+        else if (meState == kBoardStateOpeningChest || (meState == kBoardStateOpeningPresent && type == kPuzzleDiscoveryPopup))
         {
-            ChangeState(kStateUpdatingMorphers);
+            ChangeState(kBoardStateUpdatingMorphers);
         }
         break;
     }

@@ -39,9 +39,33 @@ class PuzzleDefinition;
 class PuzzleFactory;
 class TreasureDefinition;
 
+// The board's states, numbered as its saves and logs number them; a save may hold any number.
 using BoardState = int;
-// The state in which the board takes the player's finger.
-constexpr BoardState kBoardStateWaitingForInput = 1;
+enum : BoardState
+{
+    kBoardStateNone = -1,  // before the board starts
+    kBoardStateStarted = 0,
+    kBoardStateWaitingForInput = 1,  // the state in which the board takes the player's finger
+    kBoardStateUsingTool = 2,
+    kBoardStateWaitingForInputForTool = 3,
+    kBoardStateToolActionRuns = 4,
+    kBoardStateOpeningChest = 5,
+    kBoardStateOpeningPresent = 6,
+    kBoardStateSpawningNewPuzzles = 7,
+    kBoardStateDiscoveringNewPuzzles = 8,
+    kBoardStateUpdatingMorphers = 9,
+    kBoardStateDestroyers = 10,
+    kBoardStateChangers = 11,
+    kBoardStateImmovables = 12,
+    kBoardStateCleanupObstacles = 13,
+    kBoardStateShuffle = 14,
+    kBoardStateGasExploding = 15,
+    kBoardStateGasColorizing = 16,
+    kBoardStateNoMoreMoves = 17,
+    kBoardStateCleanupAfterMove = 18,
+    kBoardStateFinished = 19,
+    kBoardStateFinalCollection = 20,
+};
 using PUZZLE_ID = std::int32_t;
 
 // The base of the farm, mine and sea boards: the grid of pieces, its geometry, the set-up of a
@@ -140,8 +164,8 @@ public:
     BoardSceneInterface* mpBoardScene = nullptr;
     GameRuleset* mpGameRuleset = nullptr;
     int meBoardMode = 0;
-    BoardState meState = -1;
-    BoardState mePendingState = -1;
+    BoardState meState = kBoardStateNone;
+    BoardState mePendingState = kBoardStateNone;
     // Columns of 2 x rows cells; the upper half gives falling pieces room. One reference each.
     std::vector<std::vector<Puzzle*>> mGrid;
     std::vector<Puzzle*> mvPuzzleChain;

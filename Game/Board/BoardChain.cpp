@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr BoardState kWaitingForInputForTool = 3;
-
 void PostChained(Puzzle* piece, bool added, bool moreThanOne)
 {
     sendEvent(new MRWEventPuzzleChained("Puzzle chained", kMRWEventPuzzleChained,
@@ -80,7 +78,7 @@ bool Board::onTouchBegan(engine::Touch* touch, engine::Event* event)
     mbMapChain = false;
     mbMorpherChain = false;
     // The tool touch listener takes the picks.
-    if (meState == kWaitingForInputForTool)
+    if (meState == kBoardStateWaitingForInputForTool)
         return false;
     mbTouchClaimed = StartChain(touch, event);
     return mbTouchClaimed;

@@ -369,7 +369,7 @@ void Board::UpdateObstacles_Changers()
             audio->PlaySound(sound, false, 0.0f, 1.0f);
     }
     ReplaceDyingObstacles();
-    ChangeStateDelayed(13, maxDelay > 0.0f ? maxDelay + 0.1f : 0.0f);
+    ChangeStateDelayed(kBoardStateCleanupObstacles, maxDelay > 0.0f ? maxDelay + 0.1f : 0.0f);
 }
 
 void Board::ReplaceDyingObstacles()

@@ -35,10 +35,6 @@
 
 namespace {
 
-constexpr BoardState kStateWaitingForInput = 1;
-constexpr BoardState kStateOpeningChest = 5;
-constexpr BoardState kStateOpeningPresent = 6;
-constexpr BoardState kStateSpawningNewPuzzles = 7;
 constexpr int kChestOpenedPopup = 19;
 
 bool IsMorpherPiece(const Puzzle* piece)
@@ -96,12 +92,12 @@ bool Board::Collect()
         return false;
     }
     // The final collection's chains are no move the next start could replay.
-    if (meState == kStateWaitingForInput)
+    if (meState == kBoardStateWaitingForInput)
         BeginMoveSaves();
 
     if (meBoardMode != 3 && ShouldOpenChest())
     {
-        ChangeState(kStateOpeningChest);
+        ChangeState(kBoardStateOpeningChest);
         ChestOpened();
     }
 
@@ -116,7 +112,7 @@ bool Board::Collect()
                 unlocked = entry.first;
                 break;
             }
-        ChangeState(kStateOpeningPresent);
+        ChangeState(kBoardStateOpeningPresent);
         PresentOpened(unlocked);
     }
 
@@ -459,7 +455,7 @@ void Board::RefillPoolAndSpawn(int missing)
     if (missing > 0)
         CreatePuzzles(missing, 0, false);
     mpPuzzleFactory->ShufflePool();
-    ChangeState(kStateSpawningNewPuzzles);
+    ChangeState(kBoardStateSpawningNewPuzzles);
 }
 
 void Board::CollectAllOrdinaryPuzzles()
@@ -532,7 +528,7 @@ void Board::ForceOpenChest()
         engine::log("Board::ForceOpenChest refused: no map and chest on the board");
         return;
     }
-    ChangeState(kStateOpeningChest);
+    ChangeState(kBoardStateOpeningChest);
     ChestOpened();
     auto& queue = mpPuzzleFactory->mdSpawnedPuzzles;
     const auto map = std::find_if(queue.begin(), queue.end(), [](const Puzzle* piece) {

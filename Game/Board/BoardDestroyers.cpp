@@ -135,7 +135,7 @@ void Board::UpdateObstacles_Destroyers()
         playSound(sound);
     if (removals.empty())
     {
-        ChangeState(11);
+        ChangeState(kBoardStateChangers);
         return;
     }
     runAction(engine::Sequence::create(engine::DelayTime::create(maxDelay + 0.1f),
@@ -263,5 +263,5 @@ void Board::RemoveDugPuzzles(const std::vector<Puzzle*>& removals)
                                                hole->removeFromParent();
                                            mvDiggerHoles.clear();
                                        })));
-    ChangeStateDelayed(11, refill + 0.1f);
+    ChangeStateDelayed(kBoardStateChangers, refill + 0.1f);
 }

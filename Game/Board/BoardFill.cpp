@@ -25,9 +25,6 @@
 
 namespace {
 
-constexpr BoardState kStateWaitingForInput = 1;
-constexpr BoardState kStateDiscoveringNewPuzzles = 8;
-
 int TurnObstacleKey(const Puzzle* piece)
 {
     const int id = piece->GetPuzzleId();
@@ -278,7 +275,7 @@ void Board::ChangePuzzlesOfId(PUZZLE_ID fromId, PUZZLE_ID toId)
     if (miPrevNextPuzzleGroup != -1 && config != nullptr)
         if (const PuzzleDefinition* active = config->GetActivePuzzleOfGroup(miPrevNextPuzzleGroup))
             TintNextGroupPuzzles(active->miID);
-    ChangeState(kStateDiscoveringNewPuzzles);
+    ChangeState(kBoardStateDiscoveringNewPuzzles);
 }
 
 void Board::ReplacePuzzlesOfGroup(int family, int sourceList)
@@ -301,7 +298,7 @@ void Board::ReplacePuzzlesOfGroup(int family, int sourceList)
     if (miPrevNextPuzzleGroup != -1 && config != nullptr)
         if (const PuzzleDefinition* active = config->GetActivePuzzleOfGroup(miPrevNextPuzzleGroup))
             TintNextGroupPuzzles(active->miID);
-    ChangeState(kStateWaitingForInput);
+    ChangeState(kBoardStateWaitingForInput);
 }
 
 // Queries.

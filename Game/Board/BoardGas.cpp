@@ -193,9 +193,9 @@ void Board::UpdateObstacles_GasExploding()
 {
     FindGasGroups();
     if (ExplodeReadyGasGroups())
-        ChangeStateDelayed(15, 0.6f);
+        ChangeStateDelayed(kBoardStateGasExploding, 0.6f);
     else
-        ChangeState(16);
+        ChangeState(kBoardStateGasColorizing);
 }
 
 void Board::UpdateGasColorizing(bool goOn)
@@ -211,7 +211,7 @@ void Board::UpdateGasColorizing(bool goOn)
         }
     }
     if (goOn)
-        ChangeState(14);
+        ChangeState(kBoardStateShuffle);
 }
 
 void Board::LeaveObstacleLists(Puzzle* piece)

@@ -181,7 +181,7 @@ void Board::ResumeFromPause()
     mbPaused = false;
     mbStateChangePending = false;
     ChangeState(mePendingState);
-    mePendingState = -1;
+    mePendingState = kBoardStateNone;
 }
 
 void Board::ShowSpecialPuzzleTip()

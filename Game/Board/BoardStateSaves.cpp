@@ -167,7 +167,7 @@ void Board::SetSpawningMode(int mode, int type, bool showIndicator)
         mpPuzzleFactory->SetSpawningMode(mode, type);
     if (const auto& show = GetStateSaveHooks().showSpawnIndicator)
         show(mode == 1 && showIndicator, type);
-    ChangeState(1);
+    ChangeState(kBoardStateWaitingForInput);
 }
 
 void Board::SetTreasureDefinitions(int chestId, int treasureId, int collectionId)
@@ -609,7 +609,7 @@ void Board::StepBack()
     if (hooks.postMovesRestored)
         hooks.postMovesRestored(mmRestoredFreeMoves, meBoardMode, previous.miMoves, previous.miIslandMoves);
 
-    ChangeState(1);
+    ChangeState(kBoardStateWaitingForInput);
     // Only now: the snapshot taken on entering the wait must not see it cleared.
     mpPreviousMoveSave->mbCleared = true;
 }

@@ -36,31 +36,6 @@
 
 namespace {
 
-enum : BoardState
-{
-    kStarted = 0,
-    kWaitingForInput = 1,
-    kUsingTool = 2,
-    kWaitingForInputForTool = 3,
-    kToolActionRuns = 4,
-    kOpeningChest = 5,
-    kOpeningPresent = 6,
-    kSpawningNewPuzzles = 7,
-    kDiscoveringNewPuzzles = 8,
-    kUpdatingMorphers = 9,
-    kDestroyers = 10,
-    kChangers = 11,
-    kImmovables = 12,
-    kCleanupObstacles = 13,
-    kShuffle = 14,
-    kGasExploding = 15,
-    kGasColorizing = 16,
-    kNoMoreMoves = 17,
-    kCleanupAfterMove = 18,
-    kFinished = 19,
-    kFinalCollection = 20,
-};
-
 const char* StateName(BoardState state)
 {
     static const char* const kNames[] = {
@@ -86,7 +61,7 @@ const char* StateName(BoardState state)
         "BOARD_STATE_FINISHED",
         nullptr,
     };
-    return state >= 0 && state <= kFinalCollection ? kNames[state] : nullptr;
+    return state >= 0 && state <= kBoardStateFinalCollection ? kNames[state] : nullptr;
 }
 
 std::function<void()> gDebugMenuRefresh;
@@ -151,18 +126,18 @@ void Board::ChangeState(BoardState state)
 
     switch (state)
     {
-    case kStarted:
+    case kBoardStateStarted:
         SetTouchEnabled(false);
         if (!msDiscoveredPuzzles.empty())
             PostDiscovery(this);
         else if (!HasLegalMove())
-            ChangeState(kNoMoreMoves);
+            ChangeState(kBoardStateNoMoreMoves);
         else if (mbRestoredFromSave)
             ContinueAfterMove();
         else
-            ChangeState(kImmovables);
+            ChangeState(kBoardStateImmovables);
         break;
-    case kWaitingForInput:
+    case kBoardStateWaitingForInput:
     {
         if (mbSnapshotsEnabled && !mbSnapshotsSuspended)
             TakeSnapshot();
@@ -193,17 +168,17 @@ void Board::ChangeState(BoardState state)
         mmSpawnedThisMove.clear();
         break;
     }
-    case kUsingTool:
-        if (old == kWaitingForInput)
+    case kBoardStateUsingTool:
+        if (old == kBoardStateWaitingForInput)
             BeginMoveSaves();
         SetTouchEnabled(false);
         break;
-    case kWaitingForInputForTool:
+    case kBoardStateWaitingForInputForTool:
         SetTouchEnabled(true);
         AddToolTouchListener();
         ContinueToolAction();
         break;
-    case kToolActionRuns:
+    case kBoardStateToolActionRuns:
     {
         SetTouchEnabled(false);
         RemoveToolTouchListener();
@@ -218,22 +193,22 @@ void Board::ChangeState(BoardState state)
         sendEvent(new MRWEventResetOneMoveChallenges("ResetOneMoveChallenges", kMRWEventResetOneMoveChallenges));
         break;
     }
-    case kOpeningChest:
-    case kOpeningPresent:
+    case kBoardStateOpeningChest:
+    case kBoardStateOpeningPresent:
         SetTouchEnabled(false);
         break;
-    case kSpawningNewPuzzles:
+    case kBoardStateSpawningNewPuzzles:
     {
         const float seconds = FillBoard();
         SetTouchEnabled(false);
         // The popup's closing continues the move.
-        if (old == kOpeningChest || old == kOpeningPresent)
+        if (old == kBoardStateOpeningChest || old == kBoardStateOpeningPresent)
             meState = old;
         else
-            ChangeStateDelayed(kDiscoveringNewPuzzles, seconds + 0.1f);
+            ChangeStateDelayed(kBoardStateDiscoveringNewPuzzles, seconds + 0.1f);
         break;
     }
-    case kDiscoveringNewPuzzles:
+    case kBoardStateDiscoveringNewPuzzles:
         SetTouchEnabled(false);
         // The board may be left while the banners are queued.
         RunWhenNotificationsFinish([this, alive = std::weak_ptr<int>(mpLifetime)]() {
@@ -241,64 +216,64 @@ void Board::ChangeState(BoardState state)
                 UpdateDiscoveries();
         });
         break;
-    case kUpdatingMorphers:
+    case kBoardStateUpdatingMorphers:
         SetTouchEnabled(false);
         UpdateMorphers();
         break;
-    case kDestroyers:
+    case kBoardStateDestroyers:
         SetTouchEnabled(false);
         UpdateObstacles_Destroyers();
         RecalculateLightsAfterStep();
         break;
-    case kGasExploding:
+    case kBoardStateGasExploding:
         SetTouchEnabled(false);
         UpdateObstacles_GasExploding();
         RecalculateLightsAfterStep();
         break;
-    case kChangers:
+    case kBoardStateChangers:
         SetTouchEnabled(false);
         UpdateObstacles_Changers();
         RecalculateLightsAfterStep();
         break;
-    case kImmovables:
+    case kBoardStateImmovables:
         SetTouchEnabled(false);
         UpdateObstacles_Immovables();
         RecalculateLightsAfterStep();
         break;
-    case kCleanupObstacles:
+    case kBoardStateCleanupObstacles:
         SetTouchEnabled(false);
         CleanupObstacles();
         RecalculateLightsAfterStep();
         break;
-    case kShuffle:
+    case kBoardStateShuffle:
         SetTouchEnabled(false);
         ShuffleBoardIfNeeded();
         RecalculateLightsAfterStep();
         break;
-    case kGasColorizing:
+    case kBoardStateGasColorizing:
         SetTouchEnabled(false);
         UpdateGasColorizing(true);
         RecalculateLightsAfterStep();
         break;
-    case kNoMoreMoves:
+    case kBoardStateNoMoreMoves:
         if (HasLegalMove())
-            ChangeState(kCleanupAfterMove);
+            ChangeState(kBoardStateCleanupAfterMove);
         else
             BoardBlocked();
         break;
-    case kCleanupAfterMove:
+    case kBoardStateCleanupAfterMove:
         CleanupAfterMove();
         sendEvent(new MRWEventBoardCleanedAfterMove("MRWEventType::kMRWEventBoardCleanedAfterMove",
                                                     kMRWEventBoardCleanedAfterMove));
         ContinueAfterMove();
         break;
-    case kFinished:
+    case kBoardStateFinished:
         SetTouchEnabled(false);
         TakeSnapshot();
         EndMoveSaves();
         FinishBoard();
         break;
-    case kFinalCollection:
+    case kBoardStateFinalCollection:
     {
         sendEvent(new MRWEventRefreshToolsUsability("MRWEventType::kMRWEventRefreshToolsUsability",
                                                     kMRWEventRefreshToolsUsability));
@@ -358,11 +333,11 @@ void Board::ContinueAfterMove()
 {
     const BoardSceneInterface* bar = GetTimeBarScene();
     if (!mbChallengeClaimed && bar != nullptr && bar->GetTimeBarMovesUsed() < bar->GetTimeBarMovesLimit())
-        ChangeState(kWaitingForInput);
+        ChangeState(kBoardStateWaitingForInput);
     else if (PlaysOnWithoutMoves())
-        ChangeState(kWaitingForInput);
+        ChangeState(kBoardStateWaitingForInput);
     else
-        ChangeState(kFinished);
+        ChangeState(kBoardStateFinished);
 }
 
 bool Board::PlaysOnWithoutMoves() const

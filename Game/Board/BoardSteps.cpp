@@ -21,13 +21,6 @@
 
 namespace {
 
-constexpr BoardState kStateMorphers = 9;
-constexpr BoardState kStateDestroyers = 10;
-constexpr BoardState kStateImmovables = 12;
-constexpr BoardState kStateGasExploding = 15;
-constexpr BoardState kStateNoMoreMoves = 17;
-constexpr BoardState kStateFinalCollection = 20;
-
 constexpr int kKeepsImmovableDownFlag = 32;
 constexpr int kMorpherLoopSound = 108;
 
@@ -37,7 +30,7 @@ void Board::UpdateDiscoveries()
 {
     if (msDiscoveredPuzzles.empty())
     {
-        ChangeState(kStateImmovables);
+        ChangeState(kBoardStateImmovables);
         return;
     }
     mbClearPreviousMove = true;
@@ -51,7 +44,7 @@ void Board::UpdateObstacles_Immovables()
 {
     if (mvTurnObstacles.empty())
     {
-        ChangeState(kStateMorphers);
+        ChangeState(kBoardStateUpdatingMorphers);
         return;
     }
     std::vector<std::pair<Puzzle*, Puzzle*>> rising; // (immovable, the piece on top)
@@ -90,19 +83,19 @@ void Board::UpdateObstacles_Immovables()
     }
     if (rising.empty())
     {
-        ChangeState(kStateMorphers);
+        ChangeState(kBoardStateUpdatingMorphers);
         return;
     }
     if (AudioManager* audio = AudioManager::GetInstance())
         audio->PlaySound(157, false, 0.0f, 1.0f);
-    ChangeStateDelayed(kStateMorphers, 0.35f);
+    ChangeStateDelayed(kBoardStateUpdatingMorphers, 0.35f);
 }
 
 void Board::UpdateMorphers()
 {
     if (mvMorphers.empty())
     {
-        ChangeState(kStateDestroyers);
+        ChangeState(kBoardStateDestroyers);
         return;
     }
     float longest = 0.0f;
@@ -138,7 +131,7 @@ void Board::UpdateMorphers()
         RemoveFromMorphers(morpher);
     if (longest <= 0.0f)
     {
-        ChangeState(kStateDestroyers);
+        ChangeState(kBoardStateDestroyers);
         return;
     }
     const float wait = longest + 0.1f;
@@ -146,7 +139,7 @@ void Board::UpdateMorphers()
         sendEvent(new MRWEventRefreshToolsUsability("MRWEventType::kMRWEventRefreshToolsUsability",
                                                     kMRWEventRefreshToolsUsability));
     })));
-    ChangeStateDelayed(kStateDestroyers, wait);
+    ChangeStateDelayed(kBoardStateDestroyers, wait);
 }
 
 void Board::RemoveFromMorphers(Puzzle* piece)
@@ -187,9 +180,9 @@ void Board::CleanupObstacles()
     }
     ReplaceDyingObstacles();
     if (!poisoned.empty() || dying)
-        ChangeStateDelayed(kStateGasExploding, 0.6f);
+        ChangeStateDelayed(kBoardStateGasExploding, 0.6f);
     else
-        ChangeState(kStateGasExploding);
+        ChangeState(kBoardStateGasExploding);
 }
 
 void Board::CreatePuzzlesFromSet(const std::set<int>& puzzleIds, int count, bool resultOfLongChain)
@@ -202,14 +195,14 @@ void Board::ShuffleBoardIfNeeded()
 {
     if (mpShipHitByWhirl == nullptr)
     {
-        ChangeState(kStateNoMoreMoves);
+        ChangeState(kBoardStateNoMoreMoves);
         return;
     }
     Puzzle* ship = mpShipHitByWhirl;
     const engine::Vec2 centre = GetCellPosition(ship->miColumn, ship->miRow) + engine::Vec2(0.0f, kCellSize / 2.0f);
     ShufflePuzzles(centre, {ship->miColumn * GetColumnsCount() + ship->miRow});
     mpShipHitByWhirl = nullptr;
-    ChangeStateDelayed(kStateNoMoreMoves, 0.6f);
+    ChangeStateDelayed(kBoardStateNoMoreMoves, 0.6f);
 }
 
 void Board::CleanupAfterMove()
@@ -246,7 +239,7 @@ void Board::FinishBoard()
 {
     if (HasFinalCollectionPuzzles())
     {
-        ChangeState(kStateFinalCollection);
+        ChangeState(kBoardStateFinalCollection);
         return;
     }
     if (!mvObstaclesBackup.empty() && mvTurnObstacles.empty())

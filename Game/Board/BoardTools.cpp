@@ -22,10 +22,6 @@
 
 namespace {
 
-constexpr BoardState kWaitingForInput = 1;
-constexpr BoardState kWaitingForInputForTool = 3;
-constexpr BoardState kToolActionRuns = 4;
-constexpr BoardState kDiscoveringNewPuzzles = 8;
 constexpr int kToolIconLayerZ = 1000;
 
 float Cross(const engine::Vec2& a, const engine::Vec2& b)
@@ -45,17 +41,17 @@ void Board::SetAwaitingAction(const EntityEffect* toolAction)
     mpAwaitingAction = action;
     mvSelectedPuzzles.clear();
     miSelectionsLeft = action->GetRequiredSelectionCount();
-    ChangeState(kWaitingForInputForTool);
+    ChangeState(kBoardStateWaitingForInputForTool);
 }
 
 void Board::ContinueToolAction()
 {
     if (mpAwaitingAction == nullptr)
-        ChangeState(kWaitingForInput);
+        ChangeState(kBoardStateWaitingForInput);
     else if (miSelectionsLeft > 0)
         PreparePuzzlesForCurrentToolAction();
     else
-        ChangeState(kToolActionRuns);
+        ChangeState(kBoardStateToolActionRuns);
 }
 
 void Board::PreparePuzzlesForCurrentToolAction()
@@ -81,7 +77,7 @@ void Board::SetAllPuzzlesHighlight(int state)
 
 void Board::SelectToolTarget(Puzzle* piece)
 {
-    if (piece == nullptr || meState != kWaitingForInputForTool || piece->GetSelectionState() != Puzzle::kStateToolTarget)
+    if (piece == nullptr || meState != kBoardStateWaitingForInputForTool || piece->GetSelectionState() != Puzzle::kStateToolTarget)
         return;
     sendEvent(new MRWEventPuzzleSelectedForTool("Puzzle Selected", kMRWEventPuzzleSelected,
                                                 new MRWEventData<Puzzle*>(piece)));
@@ -111,7 +107,7 @@ void Board::FinishToolAction()
         mpBoardScene->OnToolUsed(engine::Vec2::ZERO);
     // The scene's tool handling ends the suspension it began.
     mbSnapshotsSuspended = false;
-    ChangeStateDelayed(kDiscoveringNewPuzzles, duration + 0.01f);
+    ChangeStateDelayed(kBoardStateDiscoveringNewPuzzles, duration + 0.01f);
 }
 
 void Board::CancelToolAction()
@@ -130,7 +126,7 @@ void Board::CancelToolAction()
         mpPuzzleFactory->SetSpawningMode(0, 0);
     if (const auto& show = GetStateSaveHooks().showSpawnIndicator)
         show(false, 0);
-    ChangeState(kWaitingForInput);
+    ChangeState(kBoardStateWaitingForInput);
     // The withdrawn tool changed nothing; the moves after it are snapshotted again.
     mbSnapshotsSuspended = false;
 }
@@ -264,7 +260,7 @@ void Board::RemoveToolTouchListener()
 
 bool Board::onToolTouchBegan(engine::Touch* touch, engine::Event*)
 {
-    if (meState != kWaitingForInputForTool || mpAwaitingAction == nullptr)
+    if (meState != kBoardStateWaitingForInputForTool || mpAwaitingAction == nullptr)
         return false;
     Puzzle* piece = FindPuzzleUnderPoint(convertToNodeSpace(touch->getLocation()));
     if (piece == nullptr || piece->GetSelectionState() != Puzzle::kStateToolTarget)

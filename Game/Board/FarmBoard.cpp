@@ -34,7 +34,6 @@ namespace {
 
 constexpr int kCollectsWholeKindFlag = 0x80;
 constexpr int kNoBackgroundWiggleFlag = 0x20;
-constexpr BoardState kStateWaitingForInput = 1;
 
 void ShowBackgroundIdError(int puzzleId)
 {
@@ -99,7 +98,7 @@ void FarmBoard::ReplacePuzzlesOfGroup(int family, int targetFamily)
                     piece->ChangeType(active->miID);
             }
         }
-    ChangeState(kStateWaitingForInput);
+    ChangeState(kBoardStateWaitingForInput);
 }
 
 int FarmBoard::GetRowsCount() const

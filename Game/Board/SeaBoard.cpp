@@ -51,9 +51,6 @@
 
 namespace {
 
-constexpr BoardState kWaitingForInput = 1;
-constexpr BoardState kOpeningChest = 5;
-constexpr BoardState kSpawningNewPuzzles = 7;
 constexpr int kChestPopupType = 19;
 constexpr int kBossTutorial = 48;
 constexpr int kSeaLine23 = 23;
@@ -570,7 +567,7 @@ float SeaBoard::RunVoyage(const std::vector<Puzzle*>& chain)
             actions->pushBack(engine::CallFunc::create([this]() {
                 if (mpChalkLine != nullptr)
                     mpChalkLine->setVisible(false);
-                ChangeState(kOpeningChest);
+                ChangeState(kBoardStateOpeningChest);
                 ChestOpened();
                 if (mOpenChest)
                     mOpenChest();
@@ -1180,7 +1177,7 @@ void SeaBoard::ActualCollection(std::vector<Puzzle*>& chain, int moves, bool byP
         }
     }
     mbRefillWithBasePuzzles = false;
-    ChangeState(kSpawningNewPuzzles);
+    ChangeState(kBoardStateSpawningNewPuzzles);
 }
 
 // Events.
@@ -1244,10 +1241,10 @@ void SeaBoard::ForceSpawnMap(int level)
     if (map == nullptr)
     {
         engine::log("SeaBoard::ForceSpawnMap refused: no map of level %d", level);
-        ChangeState(kWaitingForInput);
+        ChangeState(kBoardStateWaitingForInput);
         return;
     }
-    target->ChangeTypeWithAnimation(map->miID, 0.0f, [this]() { ChangeState(kWaitingForInput); });
+    target->ChangeTypeWithAnimation(map->miID, 0.0f, [this]() { ChangeState(kBoardStateWaitingForInput); });
     MapSpawned(target, map);
 }
 
@@ -1497,7 +1494,7 @@ void SeaBoard::OnBoardBlocked()
         // One island move used, one move given back; a move given back posts nothing.
         if (BoardSceneInterface* bar = GetTimeBarScene())
             bar->TradeTimeBarMoveForIslandMove();
-        ChangeState(kWaitingForInput);
+        ChangeState(kBoardStateWaitingForInput);
         return;
     }
     mvPuzzleChain.clear();

@@ -66,8 +66,6 @@
 
 namespace {
 
-constexpr int kStarted = 0;
-constexpr int kNoMoreMoves = 17;
 constexpr int kFinished = 19;
 constexpr int kBoardFinishedPopup = 7;
 constexpr int kDiscoveryPopup = 16;
@@ -700,19 +698,19 @@ void BoardScene::onEnterTransitionDidFinishBeforeAchievementCheck()
         return;
     if (mpTimeFlowBar == nullptr)
     {
-        mpBoard->ChangeState(kStarted);
+        mpBoard->ChangeState(kBoardStateStarted);
         return;
     }
     if (meBoardMode == 1 && mpTimeFlowBar->GetCalendarNode() != nullptr)
     {
         mbCalendarFlying = true;
         FlyEntryCalendar();
-        mpBoard->ChangeStateDelayed(kStarted, kCalendarStartDelay);
+        mpBoard->ChangeStateDelayed(kBoardStateStarted, kCalendarStartDelay);
         return;
     }
     if (meBoardMode != 1 && mpTimeFlowBar->GetMovesMultiplier() != 1)
         mpTimeFlowBar->PulseCalendar();
-    mpBoard->ChangeState(kStarted);
+    mpBoard->ChangeState(kBoardStateStarted);
 }
 
 void BoardScene::FlyEntryCalendar()
@@ -773,7 +771,6 @@ void BoardScene::onEnterTransitionDidFinishAfterAchievementCheck()
     if (mbCalendarFlying)
         return;
     // A finished board leaves the daily reward to the next scene.
-    constexpr int kBoardStateFinished = 19;
     if (mpBoard == nullptr || mpBoard->meState != kBoardStateFinished)
         if (Profile* profile = Profile::GetInstance())
             profile->TryShowDailyRewardPopup();
@@ -848,7 +845,7 @@ void BoardScene::OnEndPopupHidden(KVPopup* popup)
             // ends with it: play goes on with every piece.
             mpBoard->mbClearPreviousMove = true;
             mpBoard->mbFinalCollection = false;
-            mpBoard->ChangeState(kNoMoreMoves);
+            mpBoard->ChangeState(kBoardStateNoMoreMoves);
         }
         SetNotificationsAllowed(true);
         return;

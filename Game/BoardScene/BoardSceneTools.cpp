@@ -33,8 +33,6 @@
 
 namespace {
 
-constexpr int kUsingTool = 2;
-constexpr int kTargetActionRuns = 4;
 constexpr int kMineMode = 2;
 constexpr int kSeaMode = 3;
 constexpr int kPieceRefusingCollection = 253;
@@ -130,7 +128,7 @@ bool BoardScene::CanUseTool(const EntityDefinition* tool, bool checkBoardState)
     if (tool == nullptr || mpBoard == nullptr)
         return false;
     const int state = mpBoard->meState;
-    if (checkBoardState && state != kBoardStateWaitingForInput && state != kUsingTool && state != kTargetActionRuns)
+    if (checkBoardState && state != kBoardStateWaitingForInput && state != kBoardStateUsingTool && state != kBoardStateToolActionRuns)
         return false;
     if (tool->mvEffects.empty())
         return false;
@@ -160,7 +158,7 @@ void BoardScene::UseTool(EntityDefinition* tool, const engine::Vec2& position)
     msCurrentToolIconName = tool->GetGraphicName();
     if (mpToolNotification != nullptr)
         mpToolNotification->SetIcon(tool->GetGraphicName() + ".png");
-    mpBoard->ChangeState(kUsingTool);
+    mpBoard->ChangeState(kBoardStateUsingTool);
     mbCollectingWithTool = false;
     mbToolActsAtOnce = true;
     std::vector<Puzzle*> pieces;
