@@ -20,14 +20,15 @@ class QuadBatchOrder
 
 public:
     // World-space bounds of quads; the whole plane when a vertex leaves z = 0, where a
-    // projection may move it, so such quads neither move nor let others move past them.
+    // projection may move it, or is not a number, so such quads neither move nor let others
+    // move past them.
     struct Box
     {
         float minX, minY, maxX, maxY;
     };
     static Box boundsOf(const TexturedQuad* quads, int count);
 
-    // A box grown vertex by vertex, for a caller that visits the vertices anyway.
+    // A box grown quad by quad, for a caller that visits the quads anyway.
     class BoxBuilder
     {
     public:
