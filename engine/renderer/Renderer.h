@@ -87,7 +87,7 @@ private:
     void setupVBO();
     void visitRenderQueue(const RenderQueue& queue);
     void batchQuadCommand(const QuadCommand* command);
-    // Their bounds there, for the batch's order.
+    // Returns the quads' bounds in world space, which the batch's order needs.
     QuadBatchOrder::Box convertToWorldCoordinates(TexturedQuad* quads, int count, const Mat4& modelView);
     void drawBatchedQuads();
     void flush();
@@ -99,7 +99,7 @@ private:
     std::vector<BatchedQuads> _batchedQuadCommands;
     std::array<TexturedQuad, VBO_SIZE> _quads;
     std::array<GLushort, INDEX_VBO_SIZE> _indices;
-    QuadBatchOrder _order;                          // of `_batchedQuadCommands`, entry by entry
+    QuadBatchOrder _order;                    // of `_batchedQuadCommands`, entry by entry
     std::vector<TexturedQuad> _orderedQuads;  // `_quads` in the runs' order, when it differs
     GLuint _quadVAO = 0;
     GLuint _buffersVBO[2] = {0, 0};
