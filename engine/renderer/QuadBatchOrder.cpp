@@ -13,6 +13,9 @@ namespace {
 constexpr int kRunsLookedBack = 128;
 constexpr int kEntriesTested = 64;
 
+// Bounds are never NaN (a quad with a NaN covers the whole plane), so NaN marks them unknown.
+constexpr float kUnknown = std::numeric_limits<float>::quiet_NaN();
+
 } // namespace
 
 QuadBatchOrder::Box QuadBatchOrder::BoxBuilder::box() const
@@ -31,8 +34,9 @@ QuadBatchOrder::Box QuadBatchOrder::boundsOf(const TexturedQuad* quads, int coun
 void QuadBatchOrder::clear()
 {
     _runs.clear();
-    _bounds.clear();
-    _next.clear();
+    _runBounds.clear();
+    _entries.clear();
+    _entryBounds.clear();
     _reordered = false;
     _slotsUsed = 0;
     if (++_stamp == 0)
@@ -80,55 +84,76 @@ bool QuadBatchOrder::overlap(const Box& a, const Box& b)
     return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
 }
 
-int QuadBatchOrder::findRunToJoin(std::uint32_t materialID, const Box& bounds) const
+const QuadBatchOrder::Box& QuadBatchOrder::boundsOfEntry(int entry)
+{
+    const std::size_t at = static_cast<std::size_t>(entry);
+    if (_entryBounds.size() <= at)
+        _entryBounds.resize(_entries.size(), Box{kUnknown, kUnknown, kUnknown, kUnknown});
+    Box& bounds = _entryBounds[at];
+    if (bounds.minX != bounds.minX)
+        bounds = boundsOf(_quads + entryAt(entry).firstQuad, entryAt(entry).quadCount);
+    return bounds;
+}
+
+const QuadBatchOrder::Box& QuadBatchOrder::boundsOfRun(int run)
+{
+    RunBounds& bounds = _runBounds[static_cast<std::size_t>(run)];
+    const int first = _runs[static_cast<std::size_t>(run)].first;
+    for (int e = bounds.boundedLast < 0 ? first : entryAt(bounds.boundedLast).next; e != -1; e = entryAt(e).next)
+    {
+        const Box& b = boundsOfEntry(e);
+        bounds.box.minX = std::min(bounds.box.minX, b.minX);
+        bounds.box.minY = std::min(bounds.box.minY, b.minY);
+        bounds.box.maxX = std::max(bounds.box.maxX, b.maxX);
+        bounds.box.maxY = std::max(bounds.box.maxY, b.maxY);
+        bounds.boundedLast = e;
+    }
+    return bounds.box;
+}
+
+int QuadBatchOrder::findRunToJoin(std::uint32_t materialID, int entry)
 {
     if (materialID == 0)
         return -1;
     const int last = static_cast<int>(_runs.size()) - 1;
-    if (last >= 0 && _runs.back().materialID == materialID)
-        return last;
     const int join = latestRunOf(materialID);
     if (join < 0 || join == last)
         return join;
     if (last - join > kRunsLookedBack)
         return -1;
+    const Box bounds = boundsOfEntry(entry);
     int tested = 0;
     for (int r = last; r > join; --r)
     {
-        const Run& run = _runs[static_cast<std::size_t>(r)];
-        if (!overlap(bounds, run.bounds))
+        if (!overlap(bounds, boundsOfRun(r)))
             continue;
         // The run's box covers this one; its entries may still all miss it.
-        for (int e = run.first; e != -1; e = _next[static_cast<std::size_t>(e)])
+        for (int e = _runs[static_cast<std::size_t>(r)].first; e != -1; e = entryAt(e).next)
         {
-            if (++tested > kEntriesTested || overlap(bounds, _bounds[static_cast<std::size_t>(e)]))
+            if (++tested > kEntriesTested || overlap(bounds, boundsOfEntry(e)))
                 return -1;
         }
     }
     return join;
 }
 
-void QuadBatchOrder::add(std::uint32_t materialID, const Box& bounds, int quadCount)
+void QuadBatchOrder::addAfterSearch(std::uint32_t materialID, int firstQuad, int quadCount)
 {
-    const int entry = static_cast<int>(_bounds.size());
-    _bounds.push_back(bounds);
-    _next.push_back(-1);
-    const int join = findRunToJoin(materialID, bounds);
+    const int entry = static_cast<int>(_entries.size());
+    _entries.push_back(Entry{firstQuad, quadCount, -1});
+    const int join = findRunToJoin(materialID, entry);
     if (join < 0)
     {
-        _runs.push_back(Run{materialID, bounds, entry, entry, quadCount});
+        _runs.push_back(Run{materialID, entry, entry, quadCount});
+        _runBounds.push_back(RunBounds{Box{kInf, kInf, -kInf, -kInf}, -1});
         if (materialID != 0)
             setLatestRun(materialID, static_cast<int>(_runs.size()) - 1);
         return;
     }
     Run& run = _runs[static_cast<std::size_t>(join)];
-    _next[static_cast<std::size_t>(run.last)] = entry;
+    _entries[static_cast<std::size_t>(run.last)].next = entry;
     run.last = entry;
     run.quadCount += quadCount;
-    run.bounds.minX = std::min(run.bounds.minX, bounds.minX);
-    run.bounds.minY = std::min(run.bounds.minY, bounds.minY);
-    run.bounds.maxX = std::max(run.bounds.maxX, bounds.maxX);
-    run.bounds.maxY = std::max(run.bounds.maxY, bounds.maxY);
     if (join != static_cast<int>(_runs.size()) - 1)
         _reordered = true;
 }

@@ -220,8 +220,8 @@ void Renderer::batchQuadCommand(const QuadCommand* command)
         drawBatchedQuads();
     if (total == 0)
     {
-        _batchedQuadCommands.push_back({command, _numQuads, 0});
-        _order.add(command->getMaterialID(), QuadBatchOrder::boundsOf(nullptr, 0), 0);
+        _batchedQuadCommands.push_back(command);
+        _order.add(command->getMaterialID(), _numQuads, 0);
         return;
     }
     // A command larger than the whole batch goes in chunks rather than overrunning the array.
@@ -238,15 +238,15 @@ void Renderer::batchQuadCommand(const QuadCommand* command)
         else
             std::memcpy(static_cast<void*>(destination), command->getQuads() + copied,
                         static_cast<std::size_t>(chunk) * sizeof(TexturedQuad));
-        const QuadBatchOrder::Box bounds = convertToWorldCoordinates(destination, chunk, command->getModelView());
-        _batchedQuadCommands.push_back({command, _numQuads, chunk});
-        _order.add(command->getMaterialID(), bounds, chunk);
+        convertToWorldCoordinates(destination, chunk, command->getModelView());
+        _batchedQuadCommands.push_back(command);
+        _order.add(command->getMaterialID(), _numQuads, chunk);
         _numQuads += chunk;
         copied += chunk;
     }
 }
 
-QuadBatchOrder::Box Renderer::convertToWorldCoordinates(TexturedQuad* quads, int count, const Mat4& modelView)
+void Renderer::convertToWorldCoordinates(TexturedQuad* quads, int count, const Mat4& modelView)
 {
     // Inline, in the same order of operations as Mat4::transformPoint, so every vertex lands
     // on the same bits as before.
@@ -257,16 +257,13 @@ QuadBatchOrder::Box Renderer::convertToWorldCoordinates(TexturedQuad* quads, int
         p.y = m[1] * x + m[5] * y + m[9] * z + m[13];
         p.z = m[2] * x + m[6] * y + m[10] * z + m[14];
     };
-    QuadBatchOrder::BoxBuilder bounds;
     for (int i = 0; i < count; ++i)
     {
         toWorld(quads[i].tl.position);
         toWorld(quads[i].bl.position);
         toWorld(quads[i].tr.position);
         toWorld(quads[i].br.position);
-        bounds.cover(quads[i]);
     }
-    return bounds.box();
 }
 
 void Renderer::drawBatchedQuads()
@@ -285,11 +282,11 @@ void Renderer::drawBatchedQuads()
         {
             for (int entry = run.first; entry != -1; entry = _order.nextInRun(entry))
             {
-                const BatchedQuads& batched = _batchedQuadCommands[static_cast<std::size_t>(entry)];
+                const int count = _order.quadCountOf(entry);
                 std::memcpy(static_cast<void*>(&_orderedQuads[static_cast<std::size_t>(at)]),
-                            &_quads[static_cast<std::size_t>(batched.firstQuad)],
-                            static_cast<std::size_t>(batched.quadCount) * sizeof(TexturedQuad));
-                at += batched.quadCount;
+                            &_quads[static_cast<std::size_t>(_order.firstQuadOf(entry))],
+                            static_cast<std::size_t>(count) * sizeof(TexturedQuad));
+                at += count;
             }
         }
         quads = _orderedQuads.data();
@@ -319,7 +316,7 @@ void Renderer::drawBatchedQuads()
     {
         if (run.materialID == 0 || run.materialID != previous)
         {
-            _batchedQuadCommands[static_cast<std::size_t>(run.first)].command->useMaterial();
+            _batchedQuadCommands[static_cast<std::size_t>(run.first)]->useMaterial();
             _lastMaterialID = run.materialID;
         }
         previous = run.materialID;

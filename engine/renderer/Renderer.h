@@ -73,22 +73,13 @@ public:
     GroupCommandManager* getGroupCommandManager() const { return _groupCommandManager; }
 
 private:
-    // Part of a quad command's quads in the batch: commands larger than the batch go in chunks.
-    struct BatchedQuads
-    {
-        const QuadCommand* command;
-        int firstQuad;  // in `_quads`
-        int quadCount;
-    };
-
     void setupIndices();
     void setupBuffer();
     void setupVBOAndVAO();
     void setupVBO();
     void visitRenderQueue(const RenderQueue& queue);
     void batchQuadCommand(const QuadCommand* command);
-    // Returns the quads' bounds in world space, which the batch's order needs.
-    QuadBatchOrder::Box convertToWorldCoordinates(TexturedQuad* quads, int count, const Mat4& modelView);
+    static void convertToWorldCoordinates(TexturedQuad* quads, int count, const Mat4& modelView);
     void drawBatchedQuads();
     void flush();
 
@@ -96,16 +87,18 @@ private:
     std::vector<Rect> _visitClips;
     std::vector<RenderQueue> _renderGroups;
     std::uint32_t _lastMaterialID = 0;
-    std::vector<BatchedQuads> _batchedQuadCommands;
+    // A command's entry in `_order`, one a chunk: commands larger than the batch go in chunks.
+    std::vector<const QuadCommand*> _batchedQuadCommands;
     std::array<TexturedQuad, VBO_SIZE> _quads;
     std::array<GLushort, INDEX_VBO_SIZE> _indices;
-    QuadBatchOrder _order;                    // of `_batchedQuadCommands`, entry by entry
+    QuadBatchOrder _order{_quads.data()};     // of `_batchedQuadCommands`, entry by entry
     std::vector<TexturedQuad> _orderedQuads;  // `_quads` in the runs' order, when it differs
     GLuint _quadVAO = 0;
     GLuint _buffersVBO[2] = {0, 0};
     // The context its GL names were made in: they are deleted only there.
     std::uint64_t _glContext = GL::currentContextSerial();
     int _numQuads = 0;
+    int _earlyFlushes = 0;
     bool _glViewAssigned = false;
     bool _usesVertexArrayObjects = false;  // which buffer layout `initGLView` chose
     std::int64_t _drawnBatches = 0;

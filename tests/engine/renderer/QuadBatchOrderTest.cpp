@@ -41,6 +41,35 @@ TexturedQuad quadAt(float x, float y, float z)
     return quad;
 }
 
+TexturedQuad quadOver(const QuadBatchOrder::Box& b)
+{
+    TexturedQuad quad{};
+    quad.tl.position = {b.minX, b.maxY, 0};
+    quad.bl.position = {b.minX, b.minY, 0};
+    quad.tr.position = {b.maxX, b.maxY, 0};
+    quad.br.position = {b.maxX, b.minY, 0};
+    return quad;
+}
+
+// An order over quads of the given boxes, one entry a quad as they are added.
+struct OrderOfBoxes
+{
+    std::vector<TexturedQuad> quads = std::vector<TexturedQuad>(256);
+    QuadBatchOrder order{quads.data()};
+    int added = 0;
+
+    void add(std::uint32_t material, const QuadBatchOrder::Box& bounds)
+    {
+        quads[static_cast<std::size_t>(added)] = quadOver(bounds);
+        order.add(material, added++, 1);
+    }
+    void add(std::uint32_t material, const TexturedQuad& quad)
+    {
+        quads[static_cast<std::size_t>(added)] = quad;
+        order.add(material, added++, 1);
+    }
+};
+
 } // namespace
 
 TEST(QuadBatchOrderTest, CommandsJoinTheirMaterialsRunOnlyPastWhatTheyDoNotOverlap)
@@ -48,10 +77,11 @@ TEST(QuadBatchOrderTest, CommandsJoinTheirMaterialsRunOnlyPastWhatTheyDoNotOverl
     struct Entry
     {
         std::uint32_t material;
-        QuadBatchOrder::Box bounds;
+        TexturedQuad quad;
     };
-    constexpr float kInf = std::numeric_limits<float>::infinity();
-    const QuadBatchOrder::Box everywhere{-kInf, -kInf, kInf, kInf};
+    auto box = [](float x, float y, float w, float h) { return quadOver(QuadBatchOrder::Box{x, y, x + w, y + h}); };
+    // Raised off the plane: its bounds are the whole plane.
+    const TexturedQuad everywhere = quadAt(5, 5, 0.5f);
     struct Case
     {
         const char* name;
@@ -74,6 +104,9 @@ TEST(QuadBatchOrderTest, CommandsJoinTheirMaterialsRunOnlyPastWhatTheyDoNotOverl
          "1:0,2 2:1", true},
         {"nothing joins past the whole plane", {{1, box(0, 0, 1, 1)}, {2, everywhere}, {1, box(9, 9, 1, 1)}},
          "1:0 2:1 1:2", false},
+        {"a run that grew after it was bounded", {{1, box(0, 0, 1, 1)}, {2, box(10, 10, 1, 1)}, {3, box(20, 20, 1, 1)},
+                                                 {1, box(30, 30, 1, 1)}, {3, box(40, 40, 1, 1)}, {2, box(40, 40, 1, 1)}},
+         "1:0,3 2:1 3:2,4 2:5", true},
         {"the latest run of the material", {{1, box(0, 0, 10, 10)}, {2, box(0, 0, 10, 10)}, {1, box(0, 0, 10, 10)},
                                             {2, box(20, 20, 1, 1)}},
          "1:0 2:1,3 1:2", true},
@@ -81,13 +114,13 @@ TEST(QuadBatchOrderTest, CommandsJoinTheirMaterialsRunOnlyPastWhatTheyDoNotOverl
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        QuadBatchOrder order;
+        OrderOfBoxes boxes;
         for (const Entry& entry : c.entries)
-            order.add(entry.material, entry.bounds, 1);
-        EXPECT_EQ(describe(order), c.runs);
-        EXPECT_EQ(order.reordered(), c.reordered);
-        order.clear();
-        EXPECT_TRUE(order.runs().empty());
+            boxes.add(entry.material, entry.quad);
+        EXPECT_EQ(describe(boxes.order), c.runs);
+        EXPECT_EQ(boxes.order.reordered(), c.reordered);
+        boxes.order.clear();
+        EXPECT_TRUE(boxes.order.runs().empty());
     }
 }
 
@@ -111,24 +144,24 @@ TEST(QuadBatchOrderTest, BoundsCoverTheQuadsAndAQuadOffThePlaneCoversEverything)
     }
 
     // No quad: a box that overlaps nothing, so it never holds a run back.
-    QuadBatchOrder order;
-    order.add(1, box(0, 0, 5, 5), 1);
-    order.add(2, QuadBatchOrder::boundsOf(nullptr, 0), 0);
-    order.add(1, box(0, 0, 5, 5), 1);
-    EXPECT_EQ(describe(order), "1:0,2 2:1");
+    OrderOfBoxes boxes;
+    boxes.add(1, box(0, 0, 5, 5));
+    boxes.order.add(2, boxes.added, 0);
+    boxes.add(1, box(0, 0, 5, 5));
+    EXPECT_EQ(describe(boxes.order), "1:0,2 2:1");
 }
 
 // A board's labels each have a texture of their own: the pieces' run stays open behind them.
 TEST(QuadBatchOrderTest, APieceJoinsItsRunBehindTheLabelsOfEveryCellBeforeIt)
 {
-    QuadBatchOrder order;
+    OrderOfBoxes boxes;
     constexpr int kCells = 64;
     for (int cell = 0; cell < kCells; ++cell)
     {
         const float x = static_cast<float>(cell % 8) * 10, y = static_cast<float>(cell / 8) * 10;
-        order.add(1, box(x, y, 10, 10), 1);
-        order.add(static_cast<std::uint32_t>(100 + cell), box(x + 2, y + 2, 4, 4), 1);
+        boxes.add(1, box(x, y, 10, 10));
+        boxes.add(static_cast<std::uint32_t>(100 + cell), box(x + 2, y + 2, 4, 4));
     }
-    ASSERT_EQ(order.runs().size(), 1u + kCells);
-    EXPECT_EQ(order.runs()[0].quadCount, kCells);
+    ASSERT_EQ(boxes.order.runs().size(), 1u + kCells);
+    EXPECT_EQ(boxes.order.runs()[0].quadCount, kCells);
 }
