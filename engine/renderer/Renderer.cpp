@@ -158,6 +158,7 @@ void Renderer::render()
     {
         _drawnBatches = 0;
         _drawnVertices = 0;
+        _earlyFlushes = 0;
         for (RenderQueue& queue : _renderGroups)
             queue.sort();
         visitRenderQueue(_renderGroups[0]);
@@ -243,6 +244,12 @@ void Renderer::batchQuadCommand(const QuadCommand* command)
         _order.add(command->getMaterialID(), _numQuads, chunk);
         _numQuads += chunk;
         copied += chunk;
+    }
+    if (_numQuads >= QUADS_PER_EARLY_FLUSH && _earlyFlushes < EARLY_FLUSHES)
+    {
+        drawBatchedQuads();
+        glFlush();
+        ++_earlyFlushes;
     }
 }
 

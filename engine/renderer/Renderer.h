@@ -29,6 +29,11 @@ public:
     // Quads the batch can hold: 16-bit indices address 65536 vertices, six indices per quad.
     static constexpr int VBO_SIZE = 65536 / 6;
     static constexpr int INDEX_VBO_SIZE = VBO_SIZE * 6;
+    // A software rasterizer starts on a frame's pixels only when it is flushed: the first quads of
+    // a large frame are drawn and flushed in batches of this many, a few times a frame, so that its
+    // threads fill them while this one prepares the rest. A frame of fewer quads is not touched.
+    static constexpr int QUADS_PER_EARLY_FLUSH = 2048;
+    static constexpr int EARLY_FLUSHES = 3;
 
     // No GL call: the buffers are made by `initGLView`.
     Renderer();
@@ -98,7 +103,7 @@ private:
     // The context its GL names were made in: they are deleted only there.
     std::uint64_t _glContext = GL::currentContextSerial();
     int _numQuads = 0;
-    int _earlyFlushes = 0;
+    int _earlyFlushes = 0;  // this `render`'s
     bool _glViewAssigned = false;
     bool _usesVertexArrayObjects = false;  // which buffer layout `initGLView` chose
     std::int64_t _drawnBatches = 0;

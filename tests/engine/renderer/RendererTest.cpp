@@ -258,7 +258,8 @@ TEST_P(RendererBatchTest, QuadDrawnThroughTheRendererReadsBack)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_P(RendererBatchTest, TenThousandQuadsOfOneMaterialAreOneDrawCall)
+// Past the frame's early batches, the rest is one call.
+TEST_P(RendererBatchTest, TenThousandQuadsOfOneMaterialAreOneDrawCallAfterTheEarlyBatches)
 {
     const std::vector<TexturedQuad> quads(10, quad(0, 0, 1, 1));
     for (int i = 0; i < 1000; ++i)
@@ -266,7 +267,7 @@ TEST_P(RendererBatchTest, TenThousandQuadsOfOneMaterialAreOneDrawCall)
 
     _renderer->render();
 
-    EXPECT_EQ(_renderer->getDrawnBatches(), 1);
+    EXPECT_EQ(_renderer->getDrawnBatches(), Renderer::EARLY_FLUSHES + 1);
     EXPECT_EQ(_renderer->getDrawnVertices(), 60000);
 }
 
@@ -312,14 +313,20 @@ TEST_P(RendererBatchTest, FullBatchIsDrawnBeforeTheNextCommand)
     EXPECT_EQ(_renderer->getDrawnVertices(), (Renderer::VBO_SIZE + 1) * 6);
 }
 
-// One quad per command, as sprites issue them: the batch's last slot is drawn, and each
-// command's own model-view (scale and move) takes its quad to the window.
+// One quad per command, as sprites issue them: the frame's first quads go in early batches, the
+// full batch after them is drawn to its last slot, and each command's own model-view (scale and
+// move) takes its quad to the window.
 TEST_P(RendererBatchTest, LastQuadOfAFullBatchOfSpritesIsDrawnWhereItsModelViewPutsIt)
 {
     _context.clear(0, 0, 0, 1);
     Mat4 offScreen;
     Mat4::createTranslation(-10, -10, 0, &offScreen);
-    for (int i = 0; i < Renderer::VBO_SIZE - 1; ++i)
+    Mat4 corner;
+    Mat4::createTranslation(0, 0, 0, &corner);
+    corner.m[0] = corner.m[5] = 4;
+    addQuads({quad(0, 0, 1, 1)}, batchedState(), corner);
+    const int early = Renderer::EARLY_FLUSHES * Renderer::QUADS_PER_EARLY_FLUSH;
+    for (int i = 1; i < early + Renderer::VBO_SIZE - 1; ++i)
         addQuads({quad(0, 0, 1, 1)}, batchedState(), offScreen);
     Mat4 scaleAndMove;
     Mat4::createTranslation(8, 8, 0, &scaleAndMove);
@@ -328,7 +335,9 @@ TEST_P(RendererBatchTest, LastQuadOfAFullBatchOfSpritesIsDrawnWhereItsModelViewP
 
     _renderer->render();
 
-    EXPECT_EQ(_renderer->getDrawnBatches(), 1);
+    EXPECT_EQ(_renderer->getDrawnBatches(), Renderer::EARLY_FLUSHES + 1);
+    EXPECT_EQ(_renderer->getDrawnVertices(), static_cast<std::int64_t>(early + Renderer::VBO_SIZE) * 6);
+    EXPECT_EQ(_context.readPixel(2, 2), (Pixel{255, 255, 255, 255}));
     EXPECT_EQ(_context.readPixel(12, 12), (Pixel{255, 255, 255, 255}));
     EXPECT_EQ(_context.readPixel(18, 12), (Pixel{0, 0, 0, 255}));
     EXPECT_EQ(_context.readPixel(12, 6), (Pixel{0, 0, 0, 255}));
