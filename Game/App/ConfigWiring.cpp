@@ -194,7 +194,7 @@ void connectVillages()
         if (ActionConductor* conductor = ActionConductor::GetInstance())
             conductor->RunAction(actionId, village, first, second);
     };
-    hooks.setAchievementScore = [](int key, int value, int parameter) {
+    hooks.setAchievementScore = [](AchievementType key, int value, int parameter) {
         if (AchievementManager* achievements = AchievementManager::GetInstance())
             achievements->SetAchievementsToGivenScore(key, value, parameter);
     };
@@ -218,7 +218,7 @@ void connectVillages()
         TradePort* port = village.GetTradePort();
         return port != nullptr && port->RunAction(actionId, first, second);
     };
-    services.resetAchievementCounters = [](int key, int subType, bool alsoBest) {
+    services.resetAchievementCounters = [](AchievementType key, int subType, bool alsoBest) {
         if (AchievementManager* achievements = AchievementManager::GetInstance())
             achievements->ResetCounters(key, subType, alsoBest);
     };

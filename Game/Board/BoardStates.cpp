@@ -161,7 +161,7 @@ void Board::ChangeState(BoardState state)
         sendEvent(new MRWEventRefreshToolsUsability("MRWEventType::kMRWEventRefreshToolsUsability",
                                                     kMRWEventRefreshToolsUsability));
         if (AchievementManager* achievements = AchievementManager::GetInstance())
-            achievements->ResetCounters(1018, -2147483647 - 1, false);
+            achievements->ResetCounters(kAchievementPiecesOfKindInChain, -2147483647 - 1, false);
         if (mbAutoplay)
             PlayAutoplayChain();
         TryTutorials();

@@ -83,7 +83,10 @@ constexpr int kRoyalQuestKind = 4;
 constexpr int kClosedVillageState = 4;
 constexpr int kCalendarSound = 137;
 constexpr int kXPBonusEndedKind = 8;
-constexpr int kAchievementKeysReset[] = {1010, 1012, 1013, 1043, 1041};
+constexpr AchievementType kAchievementKeysReset[] = {kAchievementPiecesOfKindCollectedOnBoard,
+                                                     kAchievementPiecesCollectedOnBoard,
+                                                     kAchievementPiecesOfClassCollectedOnBoard,
+                                                     kAchievementExperienceOnBoardOfKind, kAchievementExperienceOnBoard};
 constexpr int kToolsRaisingTutorialEntity = 1003;
 constexpr float kToolNotificationGap = 25.0f;
 
@@ -314,7 +317,7 @@ bool BoardScene::init(int boardMode, GameRuleset* ruleset, VillageDefinition* vi
     if (!restored)
     {
         if (AchievementManager* achievements = AchievementManager::GetInstance())
-            for (int key : kAchievementKeysReset)
+            for (AchievementType key : kAchievementKeysReset)
                 achievements->ResetCounters(key, INT_MIN, false);
     }
     Profile* profile = Profile::GetInstance();

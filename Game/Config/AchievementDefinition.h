@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Config/AchievementType.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -12,8 +14,8 @@ struct AchievementDefinition
     std::string msDescriptionKey;
     // 1 to 6: an achievement's category, a badge's tier within its group.
     std::int32_t miTrophyTier = -1;
-    // The counter (1000 to 1064) whose updates the definition takes; the table's group column.
-    std::int32_t miCounterKey = -1;
+    // The counter whose updates the definition takes; the table's group column.
+    AchievementType miCounterKey = -1;
     std::int32_t miTargetValue = 0;
     // Updates of another sub-type pass it by.
     std::int32_t miSubType = 4;

@@ -6,13 +6,6 @@
 #include <memory>
 #include <string>
 
-namespace {
-
-// Royal quests finished: nothing is to count them.
-constexpr int kSkippedGroup = 1054;
-
-} // namespace
-
 void Config::LoadAchievementDefinitions()
 {
     const ConfigHooks& hooks = Config::GetHooks();
@@ -44,7 +37,8 @@ void Config::LoadAchievementDefinitions()
         // both set, and only badges keep counting: the flag marks the badges.
         if (count > 10) carried.mbBadge = table.GetLenientInt(10) != 0;
         if (count > 14) disabled = table.GetStrictInt(14);
-        if (carried.miCounterKey == kSkippedGroup || disabled != 0 || !hooks.addAchievement)
+        // Nothing is to count the royal quests finished.
+        if (carried.miCounterKey == kAchievementRoyalQuestsFinished || disabled != 0 || !hooks.addAchievement)
             continue;
         auto achievement = std::make_unique<AchievementDefinition>(carried);
         if (hooks.addAchievement(achievement.get()))

@@ -1038,24 +1038,24 @@ void VillageDefinition::RunUnlockedPuzzleActions()
 
 void VillageDefinition::ReportAchievementCounters()
 {
-    auto setCounter = [](int key, int value, int parameter) {
+    auto setCounter = [](AchievementType key, int value, int parameter) {
         if (hooks().setAchievementScore)
             hooks().setAchievementScore(key, value, parameter);
     };
     auto completed = [](int type) {
         return sServices.completedChallengeCount ? sServices.completedChallengeCount(type) : 0;
     };
-    setCounter(1004, completed(1), kAnyParameter);
-    setCounter(1003, completed(0), kAnyParameter);
+    setCounter(kAchievementStoryChallengesCompleted, completed(1), kAnyParameter);
+    setCounter(kAchievementGenericChallengesCompleted, completed(0), kAnyParameter);
     for (const auto& entry : mmCollectibles)
     {
         if (sServices.resetAchievementCounters)
-            sServices.resetAchievementCounters(1017, entry.first, true);
-        setCounter(1017, entry.second, entry.first);
+            sServices.resetAchievementCounters(kAchievementResourceStored, entry.first, true);
+        setCounter(kAchievementResourceStored, entry.second, entry.first);
     }
     const FarmParameters* farm = Rulesets::GetFarmParameters(mpRuleset.get());
     const int farmSum = farm != nullptr ? farm->GetYearLength() : 0;
-    setCounter(1033, farmSum, kAnyParameter);
+    setCounter(kAchievementFarmYearLength, farmSum, kAnyParameter);
     if (hooks().recheckAchievements)
         hooks().recheckAchievements();
 }

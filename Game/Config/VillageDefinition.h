@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Config/AchievementType.h"
 #include "Config/BonusDropInfo.h"
 #include "Config/EntityOverride.h"
 #include "Config/FarmParameters.h"
@@ -90,7 +91,7 @@ struct VillageServices
     std::function<int(int type)> completedChallengeCount;
     std::function<void(int type)> requestChallengeList;
     // Open counters of the key and sub-type start again from 0; the flag clears their best too.
-    std::function<void(int key, int subType, bool alsoBest)> resetAchievementCounters;
+    std::function<void(AchievementType key, int subType, bool alsoBest)> resetAchievementCounters;
 };
 
 // What the village falls back on when its services are unset: the top bar, the action conductor
@@ -101,7 +102,7 @@ struct VillageDefinitionHooks
     // The current top bar shows the changed counters of the mask again.
     std::function<void(int mask, bool animated)> refreshTopBar;
     std::function<void(int actionId, VillageDefinition* village, float first, float second)> runConductorAction;
-    std::function<void(int key, int value, int parameter)> setAchievementScore;
+    std::function<void(AchievementType key, int value, int parameter)> setAchievementScore;
     std::function<void()> recheckAchievements;
 };
 

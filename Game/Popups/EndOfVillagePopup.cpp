@@ -67,7 +67,6 @@ constexpr float kPercentPerSecond = 111.111115f;
 constexpr int kInfluence = 3;
 constexpr int kInfluenceRefresh = 0x40;
 constexpr int kExperienceRefresh = 2 | 4;
-constexpr int kVillageFinishedKey = 1006;
 constexpr int kAnySubType = INT_MIN; // 0x80000000
 constexpr int kFreeWorker = -1;
 const engine::Color3B kBodyBrown(114, 93, 39);
@@ -669,7 +668,7 @@ void EndOfVillagePopup::ShowContinueButton()
 void EndOfVillagePopup::ContinueCallback()
 {
     if (AchievementManager* achievements = AchievementManager::GetInstance())
-        achievements->ResetCounters(kVillageFinishedKey, kAnySubType, false);
+        achievements->ResetCounters(kAchievementToolsUsedInVillage, kAnySubType, false);
     if (mpScene == nullptr)
         return;
     const int granted = static_cast<int>(std::floor(mfInfluenceCounted));

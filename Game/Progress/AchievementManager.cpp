@@ -340,19 +340,19 @@ bool AchievementManager::HasUncollectedBadgeReward() const
     return false;
 }
 
-void AchievementManager::NormalProgressAchievement(int key, int subType, int amount)
+void AchievementManager::NormalProgressAchievement(AchievementType key, int subType, int amount)
 {
     Update(key, subType, true, amount);
 }
 
-void AchievementManager::SetAchievementsToGivenScore(int key, long long value, int subType)
+void AchievementManager::SetAchievementsToGivenScore(AchievementType key, long long value, int subType)
 {
     // Counters are 32-bit: a larger total is held at the limit rather than wrapped.
     const long long clamped = std::max<long long>(INT32_MIN, std::min<long long>(INT32_MAX, value));
     Update(key, subType, false, static_cast<std::int32_t>(clamped));
 }
 
-void AchievementManager::Update(int key, int subType, bool add, std::int32_t value)
+void AchievementManager::Update(AchievementType key, int subType, bool add, std::int32_t value)
 {
     const auto found = mmByKey.find(key);
     if (found == mmByKey.end())
@@ -378,7 +378,7 @@ void AchievementManager::Update(int key, int subType, bool add, std::int32_t val
     }
 }
 
-void AchievementManager::ResetCounters(int key, int subType, bool alsoBest)
+void AchievementManager::ResetCounters(AchievementType key, int subType, bool alsoBest)
 {
     const auto found = mmByKey.find(key);
     if (found == mmByKey.end())
@@ -509,10 +509,10 @@ void AchievementManager::HandleCollected(const MRWEvent& event)
     {
         for (const auto& kind : counts)
             if (kind.first->miID != 38)
-                NormalProgressAchievement(1058, kind.first->miID, kind.second);
+                NormalProgressAchievement(kAchievementPiecesOfKindCollectedWithIslands, kind.first->miID, kind.second);
         return;
     }
-    NormalProgressAchievement(1055, kAny, attached);
+    NormalProgressAchievement(kAchievementCarryingPiecesCollected, kAny, attached);
     for (const auto& kind : counts)
     {
         const PuzzleDefinition* puzzle = kind.first;
@@ -520,23 +520,23 @@ void AchievementManager::HandleCollected(const MRWEvent& event)
         const int n = kind.second;
         if (id == 38)
             continue;
-        NormalProgressAchievement(1009, id, n);
-        NormalProgressAchievement(1011, puzzle->miGroupId, n);
-        NormalProgressAchievement(1010, id, n);
-        NormalProgressAchievement(1013, puzzle->miClass, n);
-        NormalProgressAchievement(1049, puzzle->miDisplayKind, n);
-        NormalProgressAchievement(1058, id, n);
+        NormalProgressAchievement(kAchievementPiecesOfKindCollected, id, n);
+        NormalProgressAchievement(kAchievementPiecesOfGroupCollected, puzzle->miGroupId, n);
+        NormalProgressAchievement(kAchievementPiecesOfKindCollectedOnBoard, id, n);
+        NormalProgressAchievement(kAchievementPiecesOfClassCollectedOnBoard, puzzle->miClass, n);
+        NormalProgressAchievement(kAchievementPiecesOfFamilyCollected, puzzle->miDisplayKind, n);
+        NormalProgressAchievement(kAchievementPiecesOfKindCollectedWithIslands, id, n);
         if (data->mbByChain)
-            NormalProgressAchievement(1018, id, n);
+            NormalProgressAchievement(kAchievementPiecesOfKindInChain, id, n);
         if (id >= 251 && id <= 253)
         {
-            NormalProgressAchievement(1057, id, n);
-            NormalProgressAchievement(1061, kAny, n);
+            NormalProgressAchievement(kAchievementPiratesOfKindDefeated, id, n);
+            NormalProgressAchievement(kAchievementPiratesDefeated, kAny, n);
         }
     }
     const int pieces = static_cast<int>(data->mvPuzzles.size());
-    NormalProgressAchievement(1012, kAny, pieces);
-    NormalProgressAchievement(1014, kAny, pieces);
+    NormalProgressAchievement(kAchievementPiecesCollectedOnBoard, kAny, pieces);
+    NormalProgressAchievement(kAchievementPiecesCollected, kAny, pieces);
 }
 
 bool AchievementManager::HandleEvent(const MRWEvent& event)
@@ -552,11 +552,11 @@ bool AchievementManager::HandleEvent(const MRWEvent& event)
     case kMRWEventPuzzlesMoveDone:
         if (const auto* move = payload<PuzzlesMoveDoneData>(event))
             if (!move->mbFirstFlag)
-                NormalProgressAchievement(1047, move->miBoardMode, 1);
+                NormalProgressAchievement(kAchievementMoves, move->miBoardMode, 1);
         break;
     case kMRWEventPuzzlesFreeMoveDone:
         if (const auto* move = payload<PuzzleFreeMoveDoneData>(event))
-            NormalProgressAchievement(1047, move->miBoardMode, 1);
+            NormalProgressAchievement(kAchievementMoves, move->miBoardMode, 1);
         break;
     case kMRWEventPuzzleChained:
     {
@@ -565,7 +565,7 @@ bool AchievementManager::HandleEvent(const MRWEvent& event)
         if (value(event, chained) && std::get<2>(chained) && profile != nullptr)
         {
             profile->TotalDistanceTraced += 2;
-            SetAchievementsToGivenScore(1036, profile->TotalDistanceTraced / 100, kAny);
+            SetAchievementsToGivenScore(kAchievementChainDistance, profile->TotalDistanceTraced / 100, kAny);
         }
         break;
     }
@@ -574,34 +574,34 @@ bool AchievementManager::HandleEvent(const MRWEvent& event)
     {
         EntityDefinition* worker = nullptr;
         if (value(event, worker) && worker != nullptr && worker->GetId() != 2012)
-            NormalProgressAchievement(1026, kAny, 1);
+            NormalProgressAchievement(kAchievementWorkersBought, kAny, 1);
         break;
     }
     case kMRWEventRunesCollectedFromTaxesOnKingdom:
         if (value(event, number))
-            NormalProgressAchievement(1021, kAny, number);
+            NormalProgressAchievement(kAchievementRunesFromTaxes, kAny, number);
         break;
     case kMRWEventPlayerLeveledUp:
         if (value(event, number))
-            SetAchievementsToGivenScore(1044, number, kAny);
+            SetAchievementsToGivenScore(kAchievementLevel, number, kAny);
         break;
     case kMRWEventBuildModeEnded:
     {
         BaseEntity* built = nullptr;
         const auto* castle = value(event, built) ? dynamic_cast<const CastleEntityDefinition*>(built) : nullptr;
         if (castle != nullptr && castle->IsCastlePart())
-            NormalProgressAchievement(1064, -1, 1);
+            NormalProgressAchievement(kAchievementCastlePartsBuilt, -1, 1);
         break;
     }
     case kMRWEventToolUsed:
         if (pair != nullptr)
         {
-            NormalProgressAchievement(1005, kAny, 1);
-            NormalProgressAchievement(1006, kAny, 1);
+            NormalProgressAchievement(kAchievementToolsUsed, kAny, 1);
+            NormalProgressAchievement(kAchievementToolsUsedInVillage, kAny, 1);
             if (config != nullptr && config->GetEntityDefinition(pair->miFirst) != nullptr)
             {
-                NormalProgressAchievement(1007, pair->miFirst, 1);
-                NormalProgressAchievement(1029, pair->miSecond, 1);
+                NormalProgressAchievement(kAchievementSameToolUsed, pair->miFirst, 1);
+                NormalProgressAchievement(kAchievementToolsUsedOnBoardKind, pair->miSecond, 1);
             }
         }
         break;
@@ -610,62 +610,62 @@ bool AchievementManager::HandleEvent(const MRWEvent& event)
             if (const PuzzleDefinition* puzzle = config->GetPuzzleDefinition(number))
                 if (puzzle->mbHiddenUntilUnlocked)
                 {
-                    NormalProgressAchievement(1015, number, 1);
-                    NormalProgressAchievement(1016, puzzle->miGroupId, 1);
-                    NormalProgressAchievement(1050, kAny, 1);
+                    NormalProgressAchievement(kAchievementPieceOfKindDiscovered, number, 1);
+                    NormalProgressAchievement(kAchievementPiecesOfGroupDiscovered, puzzle->miGroupId, 1);
+                    NormalProgressAchievement(kAchievementPiecesDiscovered, kAny, 1);
                 }
         break;
     case kMRWEventResourceGathered:
         if (pair != nullptr)
-            NormalProgressAchievement(1051, kAny, pair->miSecond);
+            NormalProgressAchievement(kAchievementResourcesGathered, kAny, pair->miSecond);
         break;
     case kMRWEventResourceCountChanged:
         if (const auto* count = payload<ResourceCountChangedData>(event))
         {
-            ResetCounters(1017, count->miResourceId, true);
-            SetAchievementsToGivenScore(1017, count->miNewCount, count->miResourceId);
+            ResetCounters(kAchievementResourceStored, count->miResourceId, true);
+            SetAchievementsToGivenScore(kAchievementResourceStored, count->miNewCount, count->miResourceId);
         }
         break;
     case kMRWEventPuzzleSelected151:
     {
         AchievementDefinition* completed = nullptr;
         if (value(event, completed) && completed != nullptr && !completed->mbBadge)
-            NormalProgressAchievement(1063, completed->miTrophyTier, 1);
+            NormalProgressAchievement(kAchievementAchievementsCompleted, completed->miTrophyTier, 1);
         break;
     }
     case kMRWEventPuzzleSelected152:
         if (value(event, number))
-            NormalProgressAchievement(1000, number, 1);
-        NormalProgressAchievement(1002, kAny, 1);
+            NormalProgressAchievement(kAchievementVillageFinished, number, 1);
+        NormalProgressAchievement(kAchievementVillagesFinished, kAny, 1);
         return true;
     case 153:
-        NormalProgressAchievement(1001, kAny, 1);
+        NormalProgressAchievement(kAchievementReturnsToGame, kAny, 1);
         return true;
     case kMRWEventAchievementEventNewToolUnlocked:
     {
         EntityDefinition* tool = nullptr;
         if (value(event, tool) && tool != nullptr)
         {
-            NormalProgressAchievement(1008, tool->miToolBoardMode, 1);
+            NormalProgressAchievement(kAchievementToolsUnlocked, tool->miToolBoardMode, 1);
             if (tool->IsFreeTool())
-                NormalProgressAchievement(1048, kAny, 1);
+                NormalProgressAchievement(kAchievementFreeToolsUnlocked, kAny, 1);
         }
         return true;
     }
     case kMRWEventAchievementEventNewMoneyValueIncreased:
         if (value(event, number))
-            NormalProgressAchievement(1019, kAny, number);
+            NormalProgressAchievement(kAchievementGoldEarned, kAny, number);
         break;
     case kMRWEventAchievementEventRunesValueIncreased:
         if (value(event, number))
-            NormalProgressAchievement(1020, kAny, number);
+            NormalProgressAchievement(kAchievementRunesEarned, kAny, number);
         break;
     case kMRWEventAchievementEventObstacleActivated:
         if (value(event, number))
-            NormalProgressAchievement(1022, number, 1);
+            NormalProgressAchievement(kAchievementObstaclesCleared, number, 1);
         break;
     case kMRWEventMRWAchievementSurferActivated:
-        NormalProgressAchievement(1056, kAny, 1);
+        NormalProgressAchievement(kAchievementWavesRidden, kAny, 1);
         break;
     case kMRWEventAchievementEventObstacleActivated159:
     {
@@ -673,13 +673,13 @@ bool AchievementManager::HandleEvent(const MRWEvent& event)
         const ChallengeDefinition* challenge =
             value(event, number) && challenges != nullptr ? challenges->FindChallengeById(number) : nullptr;
         if (challenge != nullptr && challenge->miManagerType == 0)
-            NormalProgressAchievement(1003, kAny, 1);
+            NormalProgressAchievement(kAchievementGenericChallengesCompleted, kAny, 1);
         else if (challenge != nullptr && challenge->miManagerType == 1)
-            NormalProgressAchievement(1004, kAny, 1);
+            NormalProgressAchievement(kAchievementStoryChallengesCompleted, kAny, 1);
         break;
     }
     case kMRWEventPuzzleResearchCompleted:
-        NormalProgressAchievement(1028, kAny, 1);
+        NormalProgressAchievement(kAchievementResearchFinished, kAny, 1);
         break;
     case kMRWEventAchievementRewardTaken:
         if (!HasUncollectedAchievementReward())
@@ -692,30 +692,31 @@ bool AchievementManager::HandleEvent(const MRWEvent& event)
     case kMRWEventEnterPuzzleBoard:
         if (value(event, number))
         {
-            NormalProgressAchievement(1045, number, 1);
-            NormalProgressAchievement(1046, number, 1);
+            NormalProgressAchievement(kAchievementBoardsPlayed, number, 1);
+            NormalProgressAchievement(kAchievementBoardsPlayedInVillage, number, 1);
         }
         break;
     case kMRWEventGainedExperienceOnBoard:
         if (pair != nullptr)
         {
-            NormalProgressAchievement(1043, pair->miSecond, pair->miFirst);
-            NormalProgressAchievement(1041, kAny, pair->miFirst);
+            NormalProgressAchievement(kAchievementExperienceOnBoardOfKind, pair->miSecond, pair->miFirst);
+            NormalProgressAchievement(kAchievementExperienceOnBoard, kAny, pair->miFirst);
         }
         break;
     case kMRWEventGainedExperience:
     {
         std::uint64_t total = 0;
         if (value(event, total))
-            SetAchievementsToGivenScore(1042, static_cast<long long>(std::min<std::uint64_t>(total, INT64_MAX)), kAny);
+            SetAchievementsToGivenScore(kAchievementExperience,
+                                        static_cast<long long>(std::min<std::uint64_t>(total, INT64_MAX)), kAny);
         break;
     }
     case kMRWEventCollectionCompleted:
         if (pair != nullptr)
         {
-            NormalProgressAchievement(1038, kAny, 1);
-            NormalProgressAchievement(1037, pair->miFirst, 1);
-            NormalProgressAchievement(1039, pair->miSecond, 1);
+            NormalProgressAchievement(kAchievementCollectionsCompleted, kAny, 1);
+            NormalProgressAchievement(kAchievementSameCollectionCompleted, pair->miFirst, 1);
+            NormalProgressAchievement(kAchievementCollectionsOfGroupCompleted, pair->miSecond, 1);
         }
         break;
     case kMRWEventBuildingBoughtResources182:
@@ -723,38 +724,38 @@ bool AchievementManager::HandleEvent(const MRWEvent& event)
         EntityDefinition* building = nullptr;
         if (value(event, building) && building != nullptr)
         {
-            NormalProgressAchievement(1023, kAny, 1);
-            NormalProgressAchievement(1024, building->GetId(), 1);
-            NormalProgressAchievement(1025, kAny, 1);
+            NormalProgressAchievement(kAchievementBuildingsBuilt, kAny, 1);
+            NormalProgressAchievement(kAchievementBuildingsOfKindBuilt, building->GetId(), 1);
+            NormalProgressAchievement(kAchievementBuildingsBuiltInVillage, kAny, 1);
         }
         break;
     }
     case kMRWEventBuildingBoughtResources183:
         if (value(event, number))
-            SetAchievementsToGivenScore(1033, number, kAny);
+            SetAchievementsToGivenScore(kAchievementFarmYearLength, number, kAny);
         break;
     case kMRWEventSeaMovesSet:
         if (pair != nullptr)
         {
-            SetAchievementsToGivenScore(1034, pair->miFirst, kAny);
-            SetAchievementsToGivenScore(1035, pair->miSecond, kAny);
+            SetAchievementsToGivenScore(kAchievementSeaShipMoves, pair->miFirst, kAny);
+            SetAchievementsToGivenScore(kAchievementSeaIslandMoves, pair->miSecond, kAny);
         }
         break;
     case kMRWEventUsedAllTypesOfFoodWhenEnteringMine:
-        NormalProgressAchievement(1031, kAny, 1);
+        NormalProgressAchievement(kAchievementMineEnteredWithAllFood, kAny, 1);
         break;
     case kMRWEventMineMovesSet:
         if (value(event, number))
-            SetAchievementsToGivenScore(1032, number, kAny);
+            SetAchievementsToGivenScore(kAchievementMineStartMoves, number, kAny);
         break;
     case kMRWEventReachedMineTier:
         if (value(event, number))
             for (int tier = 1; tier <= number; ++tier)
-                SetAchievementsToGivenScore(1030, 1, tier);
+                SetAchievementsToGivenScore(kAchievementMineTierReached, 1, tier);
         break;
     case kMRWEventBonusExperienceValueChanged:
         if (value(event, number))
-            SetAchievementsToGivenScore(1052, number, kAny);
+            SetAchievementsToGivenScore(kAchievementExperienceBonus, number, kAny);
         break;
     case kMRWEventAchievementOrBadgeValueChanged:
     {
@@ -765,27 +766,27 @@ bool AchievementManager::HandleEvent(const MRWEvent& event)
     }
     case kMRWEventRoyalQuestFinished:
         if (pair != nullptr && pair->miSecond >= 1)
-            NormalProgressAchievement(1054, kAny, 1);
+            NormalProgressAchievement(kAchievementRoyalQuestsFinished, kAny, 1);
         break;
     case kMRWEventInfluenceGained:
         if (const Profile* profile = Profile::GetInstance())
-            SetAchievementsToGivenScore(1053, profile->GetInfluence(), kAny);
+            SetAchievementsToGivenScore(kAchievementInfluence, profile->GetInfluence(), kAny);
         break;
     case kMRWEventBuyTradeOffer:
-        NormalProgressAchievement(1059, kAny, 1);
+        NormalProgressAchievement(kAchievementTradeOffersAccepted, kAny, 1);
         if (pair != nullptr)
-            NormalProgressAchievement(1062, pair->miFirst, 1);
+            NormalProgressAchievement(kAchievementTradeOffersOfKindAccepted, pair->miFirst, 1);
         break;
     case kMRWEventDefeatedPirate:
         if (value(event, number))
         {
-            NormalProgressAchievement(1057, number, 1);
-            NormalProgressAchievement(1061, kAny, 1);
+            NormalProgressAchievement(kAchievementPiratesOfKindDefeated, number, 1);
+            NormalProgressAchievement(kAchievementPiratesDefeated, kAny, 1);
         }
         break;
     case kMRWEventUniqueToolGathered:
         if (pair != nullptr)
-            NormalProgressAchievement(1060, -1, pair->miSecond);
+            NormalProgressAchievement(kAchievementUniqueToolsGathered, -1, pair->miSecond);
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Config/AchievementDefinition.h"
+#include "Config/AchievementType.h"
 #include "Foundation/ISerializable.h"
 #include "Foundation/MRWEventListener.h"
 
@@ -74,10 +75,10 @@ public:
     bool IsFirstAchievementCompleted() const { return mbFirstAchievementCompleted; }
     bool IsFirstBadgeCompleted() const { return mbFirstBadgeCompleted; }
 
-    void NormalProgressAchievement(int key, int subType, int amount);
-    void SetAchievementsToGivenScore(int key, long long value, int subType);
+    void NormalProgressAchievement(AchievementType key, int subType, int amount);
+    void SetAchievementsToGivenScore(AchievementType key, long long value, int subType);
     // Open definitions of the key and sub-type start counting again from 0.
-    void ResetCounters(int key, int subType, bool alsoBest);
+    void ResetCounters(AchievementType key, int subType, bool alsoBest);
     // Completes what the pushed totals reached and carries each badge tier into the next.
     void RecheckAll();
 
@@ -87,7 +88,7 @@ public:
 private:
     AchievementManager();
 
-    void Update(int key, int subType, bool add, std::int32_t value);
+    void Update(AchievementType key, int subType, bool add, std::int32_t value);
     void Complete(AchievementDefinition* definition);
     void CompleteAchievement(AchievementDefinition* definition);
     void CompleteBadge(AchievementDefinition* definition);
@@ -98,7 +99,7 @@ private:
 
     Achievements mmAchievements;
     // Borrowed from mmAchievements.
-    std::map<std::int32_t, std::vector<AchievementDefinition*>> mmByKey;
+    std::map<AchievementType, std::vector<AchievementDefinition*>> mmByKey;
     std::map<std::int32_t, std::vector<AchievementDefinition*>> mmCategories;
     std::map<std::int32_t, std::vector<AchievementDefinition*>> mmBadgeGroups;
     std::set<std::int32_t> msPendingDoneNotices;

@@ -263,7 +263,7 @@ void writePairs(Writer& writer, const char* key, const char* first, const char* 
     writer.EndArray();
 }
 
-void pushScore(AchievementManager* achievements, int key, long long value, int subType)
+void pushScore(AchievementManager* achievements, AchievementType key, long long value, int subType)
 {
     achievements->SetAchievementsToGivenScore(key, value, subType);
 }
@@ -1027,7 +1027,7 @@ void Profile::UpdateAchievementCounters()
         return;
     recordStep("UpdateAchievementCounters");
     Config* config = Config::GetInstance();
-    pushScore(achievements, 1044, Level, kAnySubType);
+    pushScore(achievements, kAchievementLevel, Level, kAnySubType);
 
     int kind[4] = {0, 0, 0, 0};
     int freeTools = 0;
@@ -1043,17 +1043,17 @@ void Profile::UpdateAchievementCounters()
             ++freeTools;
     }
     for (int sub = 1; sub <= 3; ++sub)
-        pushScore(achievements, 1008, kind[sub], sub);
-    pushScore(achievements, 1048, freeTools, kAnySubType);
+        pushScore(achievements, kAchievementToolsUnlocked, kind[sub], sub);
+    pushScore(achievements, kAchievementFreeToolsUnlocked, freeTools, kAnySubType);
 
     int finished = 0;
     for (const auto& village : Villages)
         if (village.second == 3)
         {
-            pushScore(achievements, 1000, 1, village.first);
+            pushScore(achievements, kAchievementVillageFinished, 1, village.first);
             ++finished;
         }
-    pushScore(achievements, 1002, finished, kAnySubType);
+    pushScore(achievements, kAchievementVillagesFinished, finished, kAnySubType);
 
     int discoverable = 0;
     std::map<int, int> byClass;
@@ -1062,19 +1062,19 @@ void Profile::UpdateAchievementCounters()
         const PuzzleDefinition* puzzle = config != nullptr ? config->GetPuzzleDefinition(puzzleId) : nullptr;
         if (puzzle == nullptr)
             continue;
-        pushScore(achievements, 1015, 1, puzzleId);
+        pushScore(achievements, kAchievementPieceOfKindDiscovered, 1, puzzleId);
         if (puzzle->mbHiddenUntilUnlocked)
             ++discoverable;
         ++byClass[puzzle->miClass];
     }
-    pushScore(achievements, 1050, discoverable, kAnySubType);
+    pushScore(achievements, kAchievementPiecesDiscovered, discoverable, kAnySubType);
     for (const auto& puzzleClass : byClass)
-        pushScore(achievements, 1016, puzzleClass.second, puzzleClass.first);
+        pushScore(achievements, kAchievementPiecesOfGroupDiscovered, puzzleClass.second, puzzleClass.first);
 
     int researched = 0;
     for (const auto& research : ResearchedPuzzles)
         researched += research.second == 2 ? 1 : 0;
-    pushScore(achievements, 1028, researched, kAnySubType);
+    pushScore(achievements, kAchievementResearchFinished, researched, kAnySubType);
 
     int complete = 0;
     std::map<int, int> byGroup;
@@ -1082,26 +1082,27 @@ void Profile::UpdateAchievementCounters()
         for (const CollectionDefinition* collection : config->GetCollectionDefinitions())
             if (IsCollectionComplete(collection->GetId()))
             {
-                pushScore(achievements, 1037, 1, collection->GetId());
+                pushScore(achievements, kAchievementSameCollectionCompleted, 1, collection->GetId());
                 ++byGroup[collection->GetChestNumber()];
                 ++complete;
             }
     for (const auto& group : byGroup)
-        pushScore(achievements, 1039, group.second, group.first);
-    pushScore(achievements, 1038, complete, kAnySubType);
+        pushScore(achievements, kAchievementCollectionsOfGroupCompleted, group.second, group.first);
+    pushScore(achievements, kAchievementCollectionsCompleted, complete, kAnySubType);
 
     long long workers = 0;
     for (const auto& worker : Workers)
         workers += worker.second;
-    pushScore(achievements, 1026, workers, kAnySubType);
+    pushScore(achievements, kAchievementWorkersBought, workers, kAnySubType);
     int most = 0;
     for (const auto& village : BuildingsBuiltByPlayerCountersPerVillage)
         most = std::max(most, village.second);
-    pushScore(achievements, 1025, BuildingsBuiltByPlayerCountersPerVillage.empty() ? 0 : most, kAnySubType);
-    pushScore(achievements, 1023, ConstructionsInAllVillagesCount, kAnySubType);
+    pushScore(achievements, kAchievementBuildingsBuiltInVillage, BuildingsBuiltByPlayerCountersPerVillage.empty() ? 0 : most,
+              kAnySubType);
+    pushScore(achievements, kAchievementBuildingsBuilt, ConstructionsInAllVillagesCount, kAnySubType);
     for (const auto& building : BuildingsBuiltByPlayerCountersPerID)
-        pushScore(achievements, 1024, building.second, building.first);
-    pushScore(achievements, 1053, Influence, kAnySubType);
+        pushScore(achievements, kAchievementBuildingsOfKindBuilt, building.second, building.first);
+    pushScore(achievements, kAchievementInfluence, Influence, kAnySubType);
     achievements->RecheckAll();
 
     int categories[7] = {0, 0, 0, 0, 0, 0, 0};
@@ -1116,13 +1117,13 @@ void Profile::UpdateAchievementCounters()
             SetAlmanacTabState(definition.IsBadge() ? 1 : 3, 2, true, true);
     }
     for (int category = 1; category <= 6; ++category)
-        pushScore(achievements, 1063, categories[category], category);
+        pushScore(achievements, kAchievementAchievementsCompleted, categories[category], category);
 
     long long kingdom = 0;
     for (int castleId : KingdomBuildingsHistory)
         if (const CastleEntityDefinition* castle = config != nullptr ? config->GetCastleEntityDefinition(castleId) : nullptr)
             kingdom += castle->GetBonusValue();
-    pushScore(achievements, 1064, kingdom, -1);
+    pushScore(achievements, kAchievementCastlePartsBuilt, kingdom, -1);
 }
 
 // ---- Members read from the entry ----

@@ -22,7 +22,6 @@ namespace {
 constexpr int kChallengesKind = 2;
 constexpr int kPuzzlesKind = 0;
 constexpr int kMuseumKind = 4;
-constexpr int kEncyclopaediaOpenedKey = 1045;
 
 bool carriesMarks(int kind)
 {
@@ -337,7 +336,7 @@ void Profile::RefreshAlmanacTabs()
         if (tab.first == 0 && !open && achievements != nullptr)
         {
             for (const auto& entry : achievements->GetAchievements())
-                if (entry.second->miCounterKey == kEncyclopaediaOpenedKey && entry.second->miValue >= 1)
+                if (entry.second->miCounterKey == kAchievementBoardsPlayed && entry.second->miValue >= 1)
                 {
                     members.push_back(0);
                     break;

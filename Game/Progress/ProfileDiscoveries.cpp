@@ -29,7 +29,6 @@ namespace {
 constexpr int kCrestAlways = 5;
 constexpr int kCrestByPuzzle = 3;
 constexpr int kCrestByAchievement = 2;
-constexpr int kAchievementsPerCategoryKey = 1063;
 constexpr int kRewardKindCrest = 5;
 constexpr int kRewardBonusExperience = 6;
 constexpr int kRewardPuzzle = 7;
@@ -66,7 +65,7 @@ int crestFromAchievements()
     for (const auto& entry : achievements->GetAchievements())
     {
         const AchievementDefinition& achievement = *entry.second;
-        if (!achievement.IsBadge() && achievement.miCounterKey == kAchievementsPerCategoryKey &&
+        if (!achievement.IsBadge() && achievement.miCounterKey == kAchievementAchievementsCompleted &&
             achievement.IsRewardTaken() && achievement.maiTriple[0] == kRewardKindCrest)
             return achievement.maiTriple[1];
     }

@@ -1,5 +1,6 @@
 #include "Village/VillageScene.h"
 
+#include "Config/AchievementType.h"
 #include "Config/Config.h"
 #include "Config/EntityDefinition.h"
 #include "Config/VillageDefinition.h"
@@ -265,8 +266,8 @@ void VillageScene::RunFirstEntrySteps()
     village->CollectPuzzleGroups();
     if (VillageDefinition::sServices.resetAchievementCounters)
     {
-        VillageDefinition::sServices.resetAchievementCounters(1025, INT_MIN, false);
-        VillageDefinition::sServices.resetAchievementCounters(1046, INT_MIN, false);
+        VillageDefinition::sServices.resetAchievementCounters(kAchievementBuildingsBuiltInVillage, INT_MIN, false);
+        VillageDefinition::sServices.resetAchievementCounters(kAchievementBoardsPlayedInVillage, INT_MIN, false);
     }
 }
 
