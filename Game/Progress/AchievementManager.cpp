@@ -82,9 +82,27 @@ bool isOpen(const AchievementDefinition* definition)
 }
 
 // Registration order decides who sees an event first; keep it.
-constexpr std::int32_t kEventTypes[] = {146, 152, 153, 159, 142, 154, 87,  148, 155, 156, 157, 178, 135, 91,
-                                        92,  177, 174, 180, 115, 112, 182, 150, 183, 179, 184, 186, 187, 188,
-                                        95,  133, 189, 176, 175, 259, 255, 242, 158, 310, 302, 311, 151, 140};
+constexpr std::int32_t kEventTypes[] = {kMRWEventPuzzleSelected146, kMRWEventPuzzleSelected152,
+                                        kMRWUnsentEventReturnedToGame, kMRWEventAchievementEventObstacleActivated159,
+                                        kMRWEventToolUsed, kMRWEventAchievementEventNewToolUnlocked,
+                                        kMRWEventPuzzlesCollected, kMRWEventResourceGathered,
+                                        kMRWEventAchievementEventNewMoneyValueIncreased,
+                                        kMRWEventAchievementEventRunesValueIncreased,
+                                        kMRWEventAchievementEventObstacleActivated, kMRWEventGainedExperienceOnBoard,
+                                        kMRWEventPlayerLeveledUp, kMRWEventPuzzlesMoveDone,
+                                        kMRWEventPuzzlesFreeMoveDone, kMRWEventEnterPuzzleBoard,
+                                        kMRWEventPuzzleResearchCompleted, kMRWEventCollectionCompleted,
+                                        kMRWEventWorkerBoughtGold, kMRWEventWorkerBoughtResources,
+                                        kMRWEventBuildingBoughtResources182, kMRWEventResourceCountChanged,
+                                        kMRWEventBuildingBoughtResources183, kMRWEventGainedExperience,
+                                        kMRWEventSeaMovesSet, kMRWEventUsedAllTypesOfFoodWhenEnteringMine,
+                                        kMRWEventMineMovesSet, kMRWEventReachedMineTier, kMRWEventPuzzleChained,
+                                        kMRWEventRunesCollectedFromTaxesOnKingdom, kMRWEventBonusExperienceValueChanged,
+                                        kMRWEventBadgerRewardCollected, kMRWEventAchievementRewardTaken,
+                                        kMRWEventInfluenceGained, kMRWEventRoyalQuestFinished,
+                                        kMRWEventAchievementOrBadgeValueChanged, kMRWEventMRWAchievementSurferActivated,
+                                        kMRWEventDefeatedPirate, kMRWEventBuyTradeOffer, kMRWEventUniqueToolGathered,
+                                        kMRWEventPuzzleSelected151, kMRWEventBuildModeEnded};
 
 } // namespace
 
@@ -638,7 +656,7 @@ bool AchievementManager::HandleEvent(const MRWEvent& event)
             NormalProgressAchievement(kAchievementVillageFinished, number, 1);
         NormalProgressAchievement(kAchievementVillagesFinished, kAny, 1);
         return true;
-    case 153:
+    case kMRWUnsentEventReturnedToGame:
         NormalProgressAchievement(kAchievementReturnsToGame, kAny, 1);
         return true;
     case kMRWEventAchievementEventNewToolUnlocked:

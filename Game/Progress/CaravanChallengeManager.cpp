@@ -92,7 +92,12 @@ void CaravanChallengeManager::SelectChallenges(int group, bool notify)
 
 void CaravanChallengeManager::RegisterManagerEvents()
 {
-    for (int type : {113, 116, 135, 142, 87, 146, 147, 210, 219, 222, 207, 208, 209, 310})
+    for (MRWEventType type : {kMRWEventToolBought, kMRWEventToolBoughtGold, kMRWEventPlayerLeveledUp, kMRWEventToolUsed,
+                              kMRWEventPuzzlesCollected, kMRWEventPuzzleSelected146, kMRWEventPuzzleSelected147,
+                              kMRWEventActivateCaravanTier, kMRWEventCaravanArrivedSpot,
+                              kMRWEventForceCaravanChallengeFinish, kMRWEventResetOneMoveChallenges,
+                              kMRWEventResetOneYearChallenges, kMRWEventValidateEndYearChallenges,
+                              kMRWEventDefeatedPirate})
         registerForEvent(this, type);
 }
 

@@ -5,6 +5,7 @@
 #include "Foundation/LifecycleLog.h"
 #include "Foundation/MRWEvent.h"
 #include "Foundation/MRWEventManager.h"
+#include "Foundation/MRWEventType.h"
 #include "Progress/CaravanChallengeManager.h"
 #include "Progress/EndlessChallengeManager.h"
 #include "Progress/Profile.h"
@@ -20,8 +21,6 @@
 namespace {
 
 constexpr int kRefusedType = 21;
-// Sent by nothing today; the village's new-challenge marks are cleared on it.
-constexpr int kClearNewlyUnlockedMarksEvent = 232;
 // Reward kind of a piece the challenge gives away.
 constexpr int kPuzzleRewardKind = 3;
 
@@ -74,12 +73,12 @@ ChallengeManager::~ChallengeManager()
 
 void ChallengeManager::RegisterEvents()
 {
-    registerForEvent(this, kClearNewlyUnlockedMarksEvent);
+    registerForEvent(this, kMRWUnsentEventClearNewlyUnlockedMarks);
 }
 
 bool ChallengeManager::HandleEvent(const MRWEvent& event)
 {
-    if (event.GetType() == kClearNewlyUnlockedMarksEvent && mpVillage != nullptr)
+    if (event.GetType() == kMRWUnsentEventClearNewlyUnlockedMarks && mpVillage != nullptr)
         mpVillage->ClearNewlyUnlockedMarks();
     return false;
 }

@@ -207,7 +207,13 @@ void EndlessChallengeManager::ActivateTier(int village, int tier)
 
 void EndlessChallengeManager::RegisterManagerEvents()
 {
-    for (int type : {199, 203, 142, 87, 147, 148, 177, 150, 310, 201, 207, 208, 209})
+    const std::int32_t types[] = {kMRWEventEnableEndlessChallengeTier, kMRWUnsentEventEndlessChallenges,
+                                  kMRWEventToolUsed, kMRWEventPuzzlesCollected, kMRWEventPuzzleSelected147,
+                                  kMRWEventResourceGathered, kMRWEventEnterPuzzleBoard, kMRWEventResourceCountChanged,
+                                  kMRWEventDefeatedPirate, kMRWEventShowEndlessChallenges,
+                                  kMRWEventResetOneMoveChallenges, kMRWEventResetOneYearChallenges,
+                                  kMRWEventValidateEndYearChallenges};
+    for (std::int32_t type : types)
         registerForEvent(this, type);
 }
 

@@ -48,8 +48,19 @@ int entityIdOf(const MRWEvent& event)
 
 void VillageChallengeManager::RegisterManagerEvents()
 {
-    for (int type : {35, 34, 199, 204, 205, 206, 207, 208, 209, 262, 159, 182, 112, 113, 115, 116, 135, 136, 142, 87,
-                     146, 147, 148, 233, 128, 174, 259, 270, 240, 310, 302})
+    for (MRWEventType type : {kMRWEventChangeChallangeTier, kMRWEventActivateChallanges,
+                              kMRWEventEnableEndlessChallengeTier, kMRWEventAutocollectAllVillageChallenges,
+                              kMRWEventRerollAllGenericChallenges, kMRWEventDisableUnlockPuzzleChallenge,
+                              kMRWEventResetOneMoveChallenges, kMRWEventResetOneYearChallenges,
+                              kMRWEventValidateEndYearChallenges, kMRWEventValidateGenericChallenges,
+                              kMRWEventAchievementEventObstacleActivated159, kMRWEventBuildingBoughtResources182,
+                              kMRWEventWorkerBoughtResources, kMRWEventToolBought, kMRWEventWorkerBoughtGold,
+                              kMRWEventToolBoughtGold, kMRWEventPlayerLeveledUp, kMRWEventBuildingPainted,
+                              kMRWEventToolUsed, kMRWEventPuzzlesCollected, kMRWEventPuzzleSelected146,
+                              kMRWEventPuzzleSelected147, kMRWEventResourceGathered, kMRWEventEnterPuzzleBoard233,
+                              kMRWEventResourceSold, kMRWEventPuzzleResearchCompleted, kMRWEventInfluenceGained,
+                              kMRWEventDisableChallengesOnVillageDone, kMRWEventToolsBoosterBought,
+                              kMRWEventDefeatedPirate, kMRWEventBuyTradeOffer})
         registerForEvent(this, type);
 }
 

@@ -687,8 +687,16 @@ bool BottomMenuBar::HandleEvent(const MRWEvent& event)
 
 void BottomMenuBar::RegisterEvents()
 {
-    for (int type : {105, 107, 109, 106, 228, 110, 118, 111, 112, 113, 114, 115, 116, 119, 130, 134, 129, 135, 140,
-                     170, 237, 266, 267, 292, 150})
+    for (MRWEventType type : {kMRWEventPopupWillHide, kMRWEventPopupWillOpen, kMRWEventPopupClosed,
+                              kMRWEventPopupDestroyed, kMRWEventNoMoreNotificationsInTheQueue,
+                              kMRWEventNewEntityUnlocked, kMRWEventNewMarkerRemoved, kMRWEventBuildingBoughtResources,
+                              kMRWEventWorkerBoughtResources, kMRWEventToolBought, kMRWEventBuildingBoughtGold,
+                              kMRWEventWorkerBoughtGold, kMRWEventToolBoughtGold, kMRWEventBonusesSpawnedAfterBuilding,
+                              kMRWEventMoneyCollectedFromBonus, kMRWEventToolCollectedFromBonus,
+                              kMRWEventResourceCollectedFromBonus, kMRWEventPlayerLeveledUp, kMRWEventBuildModeEnded,
+                              kMRWEventAlmanacButtonStateChanged, kMRWEventRefreshBottomMenuBar,
+                              kMRWEventRefreshInAppButton, kMRWEventLockInAppsButton, kMRWEventShopPopupClosed,
+                              kMRWEventResourceCountChanged})
         registerForEvent(this, type);
 }
 

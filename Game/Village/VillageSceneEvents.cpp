@@ -157,8 +157,20 @@ void addOnce(std::vector<MapPath*>& list, MapPath* path)
 void VillageScene::RegisterEvents()
 {
     KVScene::RegisterEvents();
-    for (const int type : {111, 112, 113, 114, 115, 116, 127, 128, 136, 144, 190, 195, 199, 228, 227, 229, 230, 231, 129,
-                           240, 241, 252, 257, 269, 271, 274, 292, 293, 294, 302, 305, 306, 307, 308, 318, 286})
+    for (MRWEventType type : {kMRWEventBuildingBoughtResources, kMRWEventWorkerBoughtResources, kMRWEventToolBought,
+                              kMRWEventBuildingBoughtGold, kMRWEventWorkerBoughtGold, kMRWEventToolBoughtGold,
+                              kMRWEventResourceBought, kMRWEventResourceSold, kMRWEventBuildingPainted,
+                              kMRWEventVillageNameChanged, kMRWEventEntityPriorityChangedMine,
+                              kMRWEventAutocollectinRewardForAChallenge, kMRWEventEnableEndlessChallengeTier,
+                              kMRWEventNoMoreNotificationsInTheQueue, kMRWEventNotificationsBeingShownAtm,
+                              kMRWEventBottomBarButtonStartedPulsating, kMRWEventBottomBarButtonStoppedPulsating,
+                              kMRWEventCancellingEndOfVillageSequence, kMRWEventResourceCollectedFromBonus,
+                              kMRWEventToolsBoosterBought, kMRWEventRuneTotalChanged, kMRWEventEnterRoyalQuestBoard,
+                              kMRWEventOpenRoyalQuests, kMRWEventInAppBought, kMRWEventAdsAvailable,
+                              kMRWEventSpawnAdReward, kMRWEventShopPopupClosed, kMRWEventHaltVillageAnimations,
+                              kMRWEventResumeVillageAnimations, kMRWEventBuyTradeOffer, kMRWEventNewTradeOffer,
+                              kMRWEventSwitchVillagePath, kMRWEventSwitchVillageStream, kMRWEventSwitchVillageTrail,
+                              kMRWEventSendResourceToCastle, kMRWEventChangedShopMode})
         registerForEvent(this, type);
 }
 

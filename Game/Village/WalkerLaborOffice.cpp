@@ -565,6 +565,13 @@ bool WalkerLaborOffice::HandleEvent(const MRWEvent& event)
 
 void WalkerLaborOffice::RegisterEvents()
 {
-    for (const int type : {159, 196, 35, 160, 161, 135, 227, 107, 228, 106, 139, 137, 140, 141, 138, 293, 294})
+    for (MRWEventType type : {kMRWEventAchievementEventObstacleActivated159, kMRWEventChallengeUnlocked,
+                              kMRWEventChangeChallangeTier, kMRWEventRefreshStoryChallenges,
+                              kMRWEventRefreshGenericChallenges, kMRWEventPlayerLeveledUp,
+                              kMRWEventNotificationsBeingShownAtm, kMRWEventPopupWillOpen,
+                              kMRWEventNoMoreNotificationsInTheQueue, kMRWEventPopupDestroyed,
+                              kMRWEventBuildModeStarted, kMRWEventSwapModeStarted, kMRWEventBuildModeEnded,
+                              kMRWEventBuildModeCancelled, kMRWEventSwapModeEnded, kMRWEventHaltVillageAnimations,
+                              kMRWEventResumeVillageAnimations})
         registerForEvent(this, type);
 }
