@@ -145,7 +145,7 @@ void Config::LoadVillages()
         values.miBonusDropKind = intOr(table, 19, -1);
         values.miBonusDropAmount = intOr(table, 20, -1);
         values.miBonusDropInterval = intOr(table, 21, -1);
-        values.miColumn22Value = intOr(table, 22, 1);
+        values.miWorkersSwitch = intOr(table, 22, 1);
         sea->miMaxChainLength = sea->miConfiguredMaxChainLength = intOr(table, 23, -1);
         mine->miFirstTier = intOr(table, 24, 0);
         for (std::size_t tier = 0; tier < 4; ++tier)

@@ -84,7 +84,7 @@ VillageValues VillageDefinition::valuesWithId(std::int32_t id)
 VillageDefinition::VillageDefinition(const VillageValues& values)
     : miId(values.miId), miLandId(values.miLandId), miLevelBonus(values.miLevelBonus),
       miBonusDropKind(values.miBonusDropKind), miBonusDropAmount(values.miBonusDropAmount),
-      miBonusDropInterval(values.miBonusDropInterval), miColumn22Value(values.miColumn22Value),
+      miBonusDropInterval(values.miBonusDropInterval), miWorkersSwitch(values.miWorkersSwitch),
       miStartLevel(values.miStartLevel), msName(values.msName), msLayoutFile(values.msLayoutFile),
       mvInitiallyUnlocked(values.mvInitiallyUnlocked), mvPresetBuildings(values.mvPresetBuildings),
       mvStartActions(values.mvStartActions), mvLandActions(values.mvLandActions), mvPlaylist(values.mvPlaylist)
@@ -96,7 +96,7 @@ VillageDefinition::VillageDefinition(const VillageValues& values)
     Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::AllNextPuzzlesUnlocked, false);
     Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::ExperienceEnabled, true);
     // Column 22 of the village table is the village's workers switch.
-    Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::WorkersEnabled, miColumn22Value != 0);
+    Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::WorkersEnabled, miWorkersSwitch != 0);
     Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::AllEntitiesAvailable, false);
     Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::ResourcesToVillage, true);
     Rulesets::SetSwitch(mpRuleset.get(), RulesetSwitch::ResearchEnabled, true);

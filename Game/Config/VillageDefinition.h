@@ -45,7 +45,7 @@ struct VillageValues
     std::int32_t miBonusDropKind = -1;
     std::int32_t miBonusDropAmount = -1;
     std::int32_t miBonusDropInterval = -1;
-    std::int32_t miColumn22Value = 1;
+    std::int32_t miWorkersSwitch = 1;
     std::int32_t miLevelBonus = 0;
     std::vector<VillageAction> mvStartActions;
     std::vector<VillageAction> mvLandActions;
@@ -132,7 +132,7 @@ public:
     const std::string& GetLayoutFile() const { return msLayoutFile; }
     const std::string& GetIdText() const { return msIdText; }
     std::int32_t GetLevelBonus() const { return miLevelBonus; }
-    std::int32_t GetColumn22Value() const { return miColumn22Value; }
+    std::int32_t GetWorkersSwitch() const { return miWorkersSwitch; }
     std::int32_t GetStartLevel() const { return miStartLevel; }
     std::int32_t GetBonusDropKind() const { return miBonusDropKind; }
     std::int32_t GetBonusDropAmount() const { return miBonusDropAmount; }
@@ -299,7 +299,7 @@ private:
     std::int32_t miBonusDropKind;
     std::int32_t miBonusDropAmount;
     std::int32_t miBonusDropInterval;
-    std::int32_t miColumn22Value;
+    std::int32_t miWorkersSwitch;
     std::int32_t miStartLevel;
     std::string msName;
     std::string msLayoutFile;

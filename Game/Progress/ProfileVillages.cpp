@@ -337,7 +337,7 @@ namespace {
 
 bool hasRequiredEntity(const VillageDefinition* village, int entityId)
 {
-    return village == nullptr || village->GetColumn22Value() != 1 || village->GetEntityCount(entityId) != 0;
+    return village == nullptr || village->GetWorkersSwitch() != 1 || village->GetEntityCount(entityId) != 0;
 }
 
 } // namespace

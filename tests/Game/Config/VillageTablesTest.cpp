@@ -72,7 +72,7 @@ TEST_F(PuzzleTableTest, VillageRowsAndTheirDefaults)
     EXPECT_EQ(shortRow->GetSeaParameters()->miPieceSetId, -1);
     EXPECT_EQ(shortRow->GetFarmParameters()->miRows, 6);
     EXPECT_EQ(shortRow->GetFarmParameters()->miColumns, 6);
-    EXPECT_EQ(shortRow->GetColumn22Value(), 1);
+    EXPECT_EQ(shortRow->GetWorkersSwitch(), 1);
     EXPECT_EQ(shortRow->GetStartLevel(), 0);
     EXPECT_EQ(shortRow->GetBonusDropInterval(), -1);
     EXPECT_TRUE(shortRow->GetInitiallyUnlocked().empty());
