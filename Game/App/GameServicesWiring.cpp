@@ -180,7 +180,7 @@ void GameServicesWiring::Connect()
         if (Profile* profile = Profile::GetInstance(); profile != nullptr && village != nullptr)
             profile->SetAlmanacMark(2, 0, village->GetId());
     };
-    VillageDefinition::sServices.villageHook = [](int villageId) {
+    VillageDefinition::sServices.applyKingdomBuildings = [](int villageId) {
         if (Profile* profile = Profile::GetInstance())
             profile->ApplyKingdomBuildingsToVillage(villageId);
     };

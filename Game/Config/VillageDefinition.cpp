@@ -1015,8 +1015,8 @@ void VillageDefinition::RunBuildingsHistoryActions()
         for (const EntityEffect& effect : entity->mvEffects)
             runConductorAction(effect.miKind, effect.mfParameter1, effect.mfParameter2);
     }
-    if (sServices.villageHook)
-        sServices.villageHook(miId);
+    if (sServices.applyKingdomBuildings)
+        sServices.applyKingdomBuildings(miId);
     mbRulesPrepared = true;
 }
 
@@ -1074,8 +1074,8 @@ void VillageDefinition::OnLoaded()
     ReportAchievementCounters();
     RefreshChallengeLists();
     UnlockDecorationsByInfluence(false);
-    if (sServices.villageHook)
-        sServices.villageHook(miId);
+    if (sServices.applyKingdomBuildings)
+        sServices.applyKingdomBuildings(miId);
 }
 
 // ---- The village's save entry ----

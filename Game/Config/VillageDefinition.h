@@ -80,7 +80,7 @@ class VillageDefinition;
 struct VillageServices
 {
     std::function<void(VillageDefinition*)> finishVillage;
-    std::function<void(int villageId)> villageHook;
+    std::function<void(int villageId)> applyKingdomBuildings;
     std::function<std::vector<EndlessPresetDefinition*>(int villageId)> endlessPresetsOf;
     std::function<bool(int puzzleId, bool)> unlockPuzzle;
     std::function<bool(VillageDefinition& village, int actionId, float, float)> tradePortAction;

@@ -64,7 +64,7 @@ protected:
         KVScene::ResetHooks();
         KVScene::ClearPopupCreators();
         VillageDefinition::sServices.finishVillage = nullptr;
-        VillageDefinition::sServices.villageHook = nullptr;
+        VillageDefinition::sServices.applyKingdomBuildings = nullptr;
         ServerDataManager::SetHooks({});
         GiftMessengerManager::SetServices({});
         SocialNotification::SetHooks({});
@@ -252,7 +252,7 @@ TEST_F(GameServicesWiringTest, TheSceneBaseAsksTheProfileAndKeepsTheBannerQueues
 TEST_F(GameServicesWiringTest, TheVillageReachesTheProfileWhenItEndsAndWhenItIsLoaded)
 {
     ASSERT_TRUE(VillageDefinition::sServices.finishVillage);
-    ASSERT_TRUE(VillageDefinition::sServices.villageHook);
+    ASSERT_TRUE(VillageDefinition::sServices.applyKingdomBuildings);
     VillageValues values;
     values.miId = 77;
     VillageDefinition village(values);
@@ -262,5 +262,5 @@ TEST_F(GameServicesWiringTest, TheVillageReachesTheProfileWhenItEndsAndWhenItIsL
     const auto& boxes = engine::getShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, "Village ID - 77 couldn't be found!");
-    VillageDefinition::sServices.villageHook(77); // nothing built in the kingdom: nothing runs
+    VillageDefinition::sServices.applyKingdomBuildings(77); // nothing built in the kingdom: nothing runs
 }

@@ -139,7 +139,7 @@ protected:
         VillageDefinition::sServices.finishVillage = [this](VillageDefinition* v) {
             calls.push_back("finish " + std::to_string(v->GetId()));
         };
-        VillageDefinition::sServices.villageHook = [this](int id) { calls.push_back("hook " + std::to_string(id)); };
+        VillageDefinition::sServices.applyKingdomBuildings = [this](int id) { calls.push_back("hook " + std::to_string(id)); };
         engine::clearShownMessageBoxes();
     }
 

@@ -3629,7 +3629,7 @@ std::vector<std::pair<std::string, bool>> hookStates()
     MEMBER("BoardStateSave", Board::GetStateSaveHooks(), showSpawnIndicator);
     MEMBER("BoardStateSave", Board::GetStateSaveHooks(), postMovesRestored);
     MEMBER("VillageServices", VillageDefinition::sServices, finishVillage);
-    MEMBER("VillageServices", VillageDefinition::sServices, villageHook);
+    MEMBER("VillageServices", VillageDefinition::sServices, applyKingdomBuildings);
     MEMBER("VillageServices", VillageDefinition::sServices, endlessPresetsOf);
     MEMBER("VillageServices", VillageDefinition::sServices, unlockPuzzle);
     MEMBER("VillageServices", VillageDefinition::sServices, tradePortAction);
