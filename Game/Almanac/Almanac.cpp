@@ -17,6 +17,7 @@
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Foundation/TutorialType.h"
 #include "Online/ServerKingdomData.h"
 #include "Progress/Profile.h"
 #include "UI/AlmanacPopupData.h"
@@ -43,8 +44,6 @@ constexpr float kLeftPageX = 44.0f;
 constexpr float kRightPageX = 422.0f;
 constexpr float kPageY = 24.0f;
 constexpr int kCoatOfArmsPopup = 23;
-constexpr int kCoatOfArmsTutorial = 45;
-constexpr int kResearchTutorial = 21;
 constexpr float kPageButtonWidth = 140.0f;
 constexpr int kCurrentPageStyle = 2;
 constexpr int kOtherPageStyle = 5;
@@ -408,17 +407,17 @@ void Almanac::HandleShowAnimationFinished()
         return;
     // The coat-of-arms lesson begins at the player's book; once it runs, the book points itself.
     const KVSceneHooks& scenes = KVScene::GetHooks();
-    if (scenes.getCurrentTutorial && scenes.getCurrentTutorial() == kCoatOfArmsTutorial)
+    if (scenes.getCurrentTutorial && scenes.getCurrentTutorial() == kTutorialCoatOfArms)
     {
         SuggestOpeningBadgesTab();
         return;
     }
     if (!scenes.tryToPlayTutorial)
         return;
-    if (scenes.wasTutorialPlayed && !scenes.wasTutorialPlayed(kCoatOfArmsTutorial))
-        scenes.tryToPlayTutorial(mpScene, kCoatOfArmsTutorial);
+    if (scenes.wasTutorialPlayed && !scenes.wasTutorialPlayed(kTutorialCoatOfArms))
+        scenes.tryToPlayTutorial(mpScene, kTutorialCoatOfArms);
     // The research lesson starts from the player's own open book.
-    scenes.tryToPlayTutorial(mpScene, kResearchTutorial);
+    scenes.tryToPlayTutorial(mpScene, kTutorialResearch);
 }
 
 void Almanac::CloseCallback()

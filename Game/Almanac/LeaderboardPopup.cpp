@@ -8,6 +8,7 @@
 #include "Foundation/MRWEventData.h"
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
+#include "Foundation/TutorialType.h"
 #include "Online/ServerDataManager.h"
 #include "Online/ServerKingdomData.h"
 #include "Online/ServerManager.h"
@@ -34,7 +35,6 @@ const engine::Size kPageSize(728, 470);
 const engine::Vec2 kPagePosition(44, 24);
 constexpr int kFriendBookPopup = 18;
 constexpr int kFacebookLoginPopup = 34;
-constexpr int kFriendsAlmanacTutorial = 38;
 
 const BookFrame::TabArt kTabs[2] = {
     {"book_tab_06.png", "gui_castle_icon.png"},
@@ -130,8 +130,9 @@ bool LeaderboardPopup::HandleEvent(const MRWEvent& event)
             // The friends' records came: the page shows them before the lesson points at one.
             RebuildPage();
             const KVSceneHooks& scenes = KVScene::GetHooks();
-            if (scenes.tryToPlayTutorial && scenes.wasTutorialPlayed && !scenes.wasTutorialPlayed(kFriendsAlmanacTutorial))
-                scenes.tryToPlayTutorial(mpScene, kFriendsAlmanacTutorial);
+            if (scenes.tryToPlayTutorial && scenes.wasTutorialPlayed &&
+                !scenes.wasTutorialPlayed(kTutorialFriendsAlmanac))
+                scenes.tryToPlayTutorial(mpScene, kTutorialFriendsAlmanac);
         }
     }
     return false;

@@ -21,7 +21,7 @@ void BoardWiring::Connect()
     };
     tutorials.getCurrentTutorial = [] {
         const TutorialManager* manager = TutorialManager::GetInstance();
-        return manager != nullptr ? manager->GetCurrentTutorial() : -1;
+        return manager != nullptr ? manager->GetCurrentTutorial() : kTutorialNoneRunning;
     };
     Board::SetHooks(std::move(tutorials));
 

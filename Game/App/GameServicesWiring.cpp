@@ -165,7 +165,7 @@ void GameServicesWiring::Connect()
     };
     scene.getCurrentTutorial = [] {
         const TutorialManager* tutorials = TutorialManager::GetInstance();
-        return tutorials != nullptr ? tutorials->GetCurrentTutorial() : -1;
+        return tutorials != nullptr ? tutorials->GetCurrentTutorial() : kTutorialNoneRunning;
     };
     // The harbour's own buttons stay usable under its cargo popup.
     scene.setSeaEntryMenuInteractive = [](KVPopup* seaEntry, bool interactive) {

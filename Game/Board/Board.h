@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/MRWEventListener.h"
+#include "Foundation/TutorialType.h"
 
 #include "base/Vector.h"
 #include "math/Vec2.h"
@@ -261,7 +262,7 @@ public:
     virtual void UpdateGasColorizing(bool goOn);
     virtual void TrySeaTutorials() {}
     // Asks the tutorial manager to play `type` unless it was played.
-    void TryTutorial(int type);
+    void TryTutorial(TutorialType type);
     // The debug menu's board section and the tutorial manager, until their issues connect them.
     static void SetDebugMenuRefresh(std::function<void()> refresh);
     static void SetTutorialHooks(std::function<int()> currentTutorial, std::function<void(int)> tryTutorial);

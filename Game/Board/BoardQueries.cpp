@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kDirectionOffsets[8][2] = {{-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}};
 
-bool wasPlayed(int tutorial)
+bool wasPlayed(TutorialType tutorial)
 {
     const Board::TutorialManagerHooks& hooks = Board::GetHooks();
     return hooks.wasTutorialPlayed && hooks.wasTutorialPlayed(tutorial);
@@ -198,15 +198,15 @@ void Board::ShowSpecialPuzzleTip()
     if (pirates + galleons + bosses == 0)
         return;
     bool show = false;
-    if (pirates > 0 && wasPlayed(52))
+    if (pirates > 0 && wasPlayed(kTutorialPirate))
         show = true;
     else if (galleons > 0)
-        show = wasPlayed(53) || (bosses > 0 && wasPlayed(54));
+        show = wasPlayed(kTutorialGalleon) || (bosses > 0 && wasPlayed(kTutorialPirateBoss));
     else if (bosses > 0)
-        show = wasPlayed(54);
+        show = wasPlayed(kTutorialPirateBoss);
     Profile* profile = Profile::GetInstance();
     if (show && profile != nullptr && profile->CurrentVillage == 5)
-        show = wasPlayed(47);
+        show = wasPlayed(kTutorialFifthVillagePirates);
     if (!show)
         return;
     const bool bossDefeated = profile != nullptr && profile->DefeatedPirateBoss;

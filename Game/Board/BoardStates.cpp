@@ -69,7 +69,7 @@ std::function<int()> gCurrentTutorial;
 std::function<void(int)> gTryTutorial;
 Board::TutorialManagerHooks gTutorialManagerHooks;
 
-bool wasTutorialPlayed(int type)
+bool wasTutorialPlayed(TutorialType type)
 {
     return gTutorialManagerHooks.wasTutorialPlayed && gTutorialManagerHooks.wasTutorialPlayed(type);
 }
@@ -371,7 +371,7 @@ void Board::PlayAutoplayChain()
     EndChain();
 }
 
-void Board::TryTutorial(int type)
+void Board::TryTutorial(TutorialType type)
 {
     if (gTryTutorial)
     {
@@ -384,7 +384,7 @@ void Board::TryTutorial(int type)
 
 void Board::TryTutorials()
 {
-    int current = -1;
+    TutorialType current = kTutorialNoneRunning;
     if (gCurrentTutorial)
         current = gCurrentTutorial();
     else if (gTutorialManagerHooks.getCurrentTutorial)
@@ -392,39 +392,43 @@ void Board::TryTutorials()
 
     const BoardSceneInterface* bar = GetTimeBarScene();
     const Profile* profile = Profile::GetInstance();
-    if (current == -1)
+    if (current == kTutorialNoneRunning)
     {
-        const bool tool14 = mpGameRuleset != nullptr && mpGameRuleset->GetEntityAvailabilityCountById(1018) > 0 &&
-                            IsOnBoard(*this, 3) && profile != nullptr && profile->GetToolCount(1018) > 0;
-        const bool played14 = wasTutorialPlayed(14);
-        if (bar != nullptr && bar->GetTimeBarMovesLeft() == 1 && tool14 && !played14)
-            TryTutorial(14);
+        const bool lastMoveTool = mpGameRuleset != nullptr &&
+                                  mpGameRuleset->GetEntityAvailabilityCountById(1018) > 0 && IsOnBoard(*this, 3) &&
+                                  profile != nullptr && profile->GetToolCount(1018) > 0;
+        const bool lastMoveToolPlayed = wasTutorialPlayed(kTutorialLastMoveTool);
+        if (bar != nullptr && bar->GetTimeBarMovesLeft() == 1 && lastMoveTool && !lastMoveToolPlayed)
+            TryTutorial(kTutorialLastMoveTool);
         else if (mpGameRuleset != nullptr && mpGameRuleset->AreNextPuzzlesUnlocked(meBoardMode))
         {
             // The bounded search: an unbounded walk over a board of one kind does not end.
             if (HasSameKindPathOfLength(2))
-                TryTutorial(13);
+                TryTutorial(kTutorialLongerChains);
         }
         if (bar != nullptr && bar->GetTimeBarIslandMovesUsed() == 1)
-            TryTutorial(24);
+            TryTutorial(kTutorialCalmSeaBoard);
     }
     if (mpBoardScene != nullptr && mpBoardScene->GetRememberedPieceId() != -1)
-        TryTutorial(27);
+        TryTutorial(kTutorialPiecesToResources);
     if (mpGameRuleset != nullptr && !mpGameRuleset->GetAvailableTools().empty() && profile != nullptr &&
         profile->GetTotalToolCount() == 0 && mpGameRuleset->GetOwner() != nullptr &&
         mpGameRuleset->GetOwner()->GetId() == 2)
-        TryTutorial(28);
-    TryTutorial(30);
+        TryTutorial(kTutorialVillageTwoBoard);
+    TryTutorial(kTutorialToolsDescription);
     if (IsOnBoard(*this, 20))
-        TryTutorial(43);
+        TryTutorial(kTutorialWhenNoPopup);
     if (meBoardMode == 3)
         TrySeaTutorials();
-    for (int id : {251, 252, 253})
-        if (IsOnBoard(*this, id))
-            TryTutorial(52 + id - 251);
+    if (IsOnBoard(*this, 251))
+        TryTutorial(kTutorialPirate);
+    if (IsOnBoard(*this, 252))
+        TryTutorial(kTutorialGalleon);
+    if (IsOnBoard(*this, 253))
+        TryTutorial(kTutorialPirateBoss);
     if (IsOnBoard(*this, 251) && mpGameRuleset != nullptr && mpGameRuleset->GetOwner() != nullptr &&
         mpGameRuleset->GetOwner()->GetId() == 5)
-        TryTutorial(47);
+        TryTutorial(kTutorialFifthVillagePirates);
 }
 
 void Board::TakeSnapshot()

@@ -52,7 +52,6 @@
 namespace {
 
 constexpr int kChestPopupType = 19;
-constexpr int kBossTutorial = 48;
 constexpr int kSeaLine23 = 23;
 constexpr int kSeaLine28 = 28;
 
@@ -1453,7 +1452,7 @@ void SeaBoard::OnPirateHit(Puzzle* pirate, const engine::Vec2& centre)
             if (profile != nullptr)
                 profile->AddWorkers(entityId, 0);
         }
-        TryTutorial(kBossTutorial);
+        TryTutorial(kTutorialPirateBossDefeated);
         ENGINE_ASSERT(mOnWaitingForInput == nullptr && "mfPostSave == nullptr");
         mOnWaitingForInput = [this]() {
             if (mpPreviousMoveSave != nullptr)

@@ -124,13 +124,13 @@ bool isRoyalQuestActive()
     return challenges != nullptr && challenges->GetActiveRoyalQuestDefinition() != nullptr;
 }
 
-void tryTutorial(KVScene* scene, int type)
+void tryTutorial(KVScene* scene, TutorialType type)
 {
     if (TutorialManager* tutorials = TutorialManager::GetInstance())
         tutorials->TryToPlayTutorial(scene, type);
 }
 
-bool wasTutorialPlayed(int type)
+bool wasTutorialPlayed(TutorialType type)
 {
     const TutorialManager* tutorials = TutorialManager::GetInstance();
     return tutorials == nullptr || tutorials->WasTutorialPlayed(type);
@@ -638,7 +638,7 @@ void BoardScene::TryToPlayVillageChallengeTutorial(int challengeId)
         return;
     if (mpVillageDefinition == nullptr || mpVillageDefinition->GetBoardVisits(1) != 0)
         return;
-    if (wasTutorialPlayed(25) || (challengeId != 3 && challengeId != 4))
+    if (wasTutorialPlayed(kTutorialChallengesClaimed) || (challengeId != 3 && challengeId != 4))
         return;
     for (int id : {3, 4})
     {
@@ -646,7 +646,7 @@ void BoardScene::TryToPlayVillageChallengeTutorial(int challengeId)
         if (challenge == nullptr || challenge->miState != 4)
             return;
     }
-    tryTutorial(this, 25);
+    tryTutorial(this, kTutorialChallengesClaimed);
 }
 
 std::string BoardScene::GetActiveVillageDesc()
@@ -781,32 +781,33 @@ void BoardScene::onEnterTransitionDidFinishAfterAchievementCheck()
         tutorials->ResumeTutorials(this);
     if (meBoardMode == 1)
     {
-        tryTutorial(this, 5);
+        tryTutorial(this, kTutorialFirstField);
         if (mpGameRuleset != nullptr)
         {
             for (const EntityDefinition* tool : mpGameRuleset->GetAvailableTools())
                 if (tool != nullptr && tool->GetId() == kToolsRaisingTutorialEntity)
                 {
-                    tryTutorial(this, 11);
+                    tryTutorial(this, kTutorialFirstTool);
                     break;
                 }
             if (mpGameRuleset->AreNextPuzzlesUnlocked(1))
-                tryTutorial(this, 12);
+                tryTutorial(this, kTutorialNextPuzzles);
         }
         // The scripted piece of the first village, while the seventh castle is the one ordered.
         constexpr std::int32_t kScriptedPieceCastle = 7;
         const Profile* ordering = Profile::GetInstance();
-        if (!wasTutorialPlayed(64) && ordering != nullptr && ordering->mpNextKingdomBuilding != nullptr &&
+        if (!wasTutorialPlayed(kTutorialScriptedPiece) && ordering != nullptr &&
+            ordering->mpNextKingdomBuilding != nullptr &&
             ordering->mpNextKingdomBuilding->GetId() == kScriptedPieceCastle && mpVillageDefinition != nullptr &&
             mpVillageDefinition->GetId() == 1)
-            tryTutorial(this, 64);
+            tryTutorial(this, kTutorialScriptedPiece);
     }
     else if (meBoardMode == 3)
     {
-        if (!wasTutorialPlayed(23))
-            tryTutorial(this, 23);
-        else if (!wasTutorialPlayed(24))
-            tryTutorial(this, 24);
+        if (!wasTutorialPlayed(kTutorialSeaBoard))
+            tryTutorial(this, kTutorialSeaBoard);
+        else if (!wasTutorialPlayed(kTutorialCalmSeaBoard))
+            tryTutorial(this, kTutorialCalmSeaBoard);
     }
     Profile* profile = Profile::GetInstance();
     if (profile != nullptr && profile->IsPuzzleUnlocked(2) && !profile->GetAlmanacTabFlag(0, 0))

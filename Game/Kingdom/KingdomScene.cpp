@@ -50,7 +50,7 @@ Profile* profile()
     return Profile::GetInstance();
 }
 
-void tryToPlayTutorial(KVScene* scene, int type)
+void tryToPlayTutorial(KVScene* scene, TutorialType type)
 {
     if (TutorialManager* tutorials = TutorialManager::GetInstance())
         tutorials->TryToPlayTutorial(scene, type);
@@ -195,7 +195,7 @@ void KingdomScene::OnPopupShown(KVPopup* popup)
 {
     KVScene::OnPopupShown(popup);
     if (popup != nullptr && popup->GetPopupType() == 1)
-        tryToPlayTutorial(this, 62);
+        tryToPlayTutorial(this, kTutorialKingdomShopCastle);
 }
 
 bool KingdomScene::CanShowNotificationType(int bannerType)
@@ -236,10 +236,11 @@ void KingdomScene::onEnterTransitionDidFinishAfterAchievementCheck()
     if (TutorialManager* tutorials = TutorialManager::GetInstance())
     {
         tutorials->ResumeTutorials(this);
-        tutorials->TryToPlayTutorial(this, 15);
-        tutorials->TryToPlayTutorial(this, 35);
-        if (player != nullptr && player->AreAllVillagesAtLeastStatus3() && !tutorials->WasTutorialPlayed(58))
-            tutorials->TryToPlayTutorial(this, 58);
+        tutorials->TryToPlayTutorial(this, kTutorialNextSpot);
+        tutorials->TryToPlayTutorial(this, kTutorialRenamingKingdom);
+        if (player != nullptr && player->AreAllVillagesAtLeastStatus3() &&
+            !tutorials->WasTutorialPlayed(kTutorialEndOfGame))
+            tutorials->TryToPlayTutorial(this, kTutorialEndOfGame);
     }
     if (player != nullptr && player->CurrentVillage > 1)
     {

@@ -63,7 +63,6 @@ constexpr int kCaravanTapSound = 1;
 constexpr int kCaravanPopup = 25;
 constexpr int kCastleObstacle = 2;
 constexpr int kCastleDecoration = 1;
-constexpr int kCastleTutorial = 16;
 constexpr int kCaravanChallengeManager = 1;
 constexpr float kReuseDistance = 3.0f;
 constexpr float kArrivalPause = 1.0f;
@@ -279,7 +278,7 @@ void LandLayer::initCaravans()
     Profile* profile = Profile::GetInstance();
     TutorialManager* tutorials = TutorialManager::GetInstance();
     const bool castleTutorialPending =
-        (tutorials == nullptr || !tutorials->WasTutorialPlayed(kCastleTutorial)) && !hasDecoration1();
+        (tutorials == nullptr || !tutorials->WasTutorialPlayed(kTutorialFirstCastle)) && !hasDecoration1();
 
     int activeObstacle = -1;
     int lastFinished = -1;
@@ -363,7 +362,7 @@ void LandLayer::initCaravans()
             if (!alive.expired())
             {
                 if (TutorialManager* manager = TutorialManager::GetInstance())
-                    manager->TryToPlayTutorial(mpScene, kCastleTutorial);
+                    manager->TryToPlayTutorial(mpScene, kTutorialFirstCastle);
             }
             return true;
         });
@@ -505,7 +504,7 @@ void LandLayer::onCaravanTravelFinished()
     {
         // The caravan waits in front of the obstacle until a castle stands.
         if (TutorialManager* tutorials = TutorialManager::GetInstance())
-            tutorials->TryToPlayTutorial(mpScene, kCastleTutorial);
+            tutorials->TryToPlayTutorial(mpScene, kTutorialFirstCastle);
         return;
     }
     if (castleBuilt)

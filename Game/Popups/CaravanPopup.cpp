@@ -388,7 +388,7 @@ void CaravanPopup::HandleShowAnimationFinished()
     if (mpCaravanDef == nullptr || mpCaravanDef->miId != 2 || caravans == nullptr || caravans->miCaravanBoardEntries != 1)
         return;
     if (TutorialManager* tutorials = TutorialManager::GetInstance())
-        tutorials->TryToPlayTutorial(mpScene, kBoardTutorial);
+        tutorials->TryToPlayTutorial(mpScene, kTutorialCaravanBoard);
 }
 
 void CaravanPopup::EnterCaravanBoard()

@@ -27,7 +27,6 @@ public:
     static constexpr float kMinWidth = 505.0f;
     static constexpr float kHeight = 466.0f;
     static constexpr float kJourneyWidth = 444.0f;
-    static constexpr int kBoardTutorial = 17;
 
     // The challenge row of the band: a cell of the challenge (null when there is none) of a size.
     // The almanac provides it; unset, the band stays empty.

@@ -41,7 +41,6 @@ namespace {
 
 constexpr float kFrameInset = 13.0f;
 constexpr float kTextGap = 4.0f;
-constexpr int kSellTutorial = 29;
 constexpr int kCoinsRefresh = 1;
 const engine::Color3B kTitleColour(243, 231, 217);
 const engine::Color3B kBodyColour(99, 63, 39);
@@ -219,8 +218,9 @@ void EnterCavePopup::BuyForMoneyCallback()
 void EnterCavePopup::TryToPlayTutorials()
 {
     TutorialManager* tutorials = TutorialManager::GetInstance();
-    if (tutorials == nullptr || tutorials->GetCurrentTutorial() != -1 || tutorials->WasTutorialPlayed(kSellTutorial) ||
-        mpVillage == nullptr || mpVillage->GetGameRuleset() == nullptr)
+    if (tutorials == nullptr || tutorials->GetCurrentTutorial() != kTutorialNoneRunning ||
+        tutorials->WasTutorialPlayed(kTutorialSellingAtMarket) || mpVillage == nullptr ||
+        mpVillage->GetGameRuleset() == nullptr)
         return;
     const int price = GetPrice();
     if (price <= goldAvailable())
@@ -235,7 +235,7 @@ void EnterCavePopup::TryToPlayTutorials()
             value += resource->GetSellValue(quantity);
     }
     if (value >= price)
-        tutorials->TryToPlayTutorial(mpScene, kSellTutorial);
+        tutorials->TryToPlayTutorial(mpScene, kTutorialSellingAtMarket);
 }
 
 void EnterCavePopup::SuggestClosing()

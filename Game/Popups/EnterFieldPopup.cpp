@@ -71,9 +71,6 @@ constexpr float kButtonGap = 8.0f;
 constexpr int kRowLength = 5;
 constexpr int kFarmKind = 1;
 constexpr int kFarmResourceKind = 1;
-constexpr int kEnterTutorial = 10;
-constexpr int kSellTutorial = 29;
-constexpr int kReturnTutorial = 50;
 constexpr int kPointerZ = INT_MAX;
 constexpr float kCalendarGap = 4.0f; // between the coin button's end and its calendar
 const engine::Color3B kTitleColour(243, 231, 217);
@@ -808,13 +805,14 @@ void EnterFieldPopup::TryToPlayTutorials()
     if (tutorials == nullptr || player == nullptr)
         return;
     if (mpVillage != nullptr && mpVillage->GetEntityCount(kBarnEntity) > 0 && runesAvailable() >= runePriceOfExtraMoves())
-        tutorials->TryToPlayTutorial(mpScene, kEnterTutorial);
-    if (tutorials->GetCurrentTutorial() != -1 || mpVillage == nullptr || mpVillage->GetGameRuleset() == nullptr)
+        tutorials->TryToPlayTutorial(mpScene, kTutorialRunesForField);
+    if (tutorials->GetCurrentTutorial() != kTutorialNoneRunning || mpVillage == nullptr ||
+        mpVillage->GetGameRuleset() == nullptr)
         return;
     const int price = GetEntryPrice();
     if (price <= goldAvailable())
         return;
-    if (!tutorials->WasTutorialPlayed(kSellTutorial))
+    if (!tutorials->WasTutorialPlayed(kTutorialSellingAtMarket))
     {
         const Config* config = Config::GetInstance();
         long long value = 0;
@@ -826,13 +824,13 @@ void EnterFieldPopup::TryToPlayTutorials()
                 value += resource->GetSellValue(quantity);
         }
         if (value >= price)
-            tutorials->TryToPlayTutorial(mpScene, kSellTutorial);
+            tutorials->TryToPlayTutorial(mpScene, kTutorialSellingAtMarket);
         return;
     }
-    if (!tutorials->WasTutorialPlayed(kReturnTutorial) && player->LastActiveVillageID >= 2 &&
+    if (!tutorials->WasTutorialPlayed(kTutorialReturnToField) && player->LastActiveVillageID >= 2 &&
         player->LastActiveVillageID == mpVillage->GetId() &&
         (mpVillage->meVillageState == 1 || mpVillage->meVillageState == 2))
-        tutorials->TryToPlayTutorial(mpScene, kReturnTutorial);
+        tutorials->TryToPlayTutorial(mpScene, kTutorialReturnToField);
 }
 
 void EnterFieldPopup::PointAt(engine::Node* target)

@@ -56,7 +56,6 @@ constexpr int kButtonStyleDisabled = 5;
 constexpr int kMissingPulseTag = 870;
 constexpr float kMissingPulseSeconds = 0.18f;
 constexpr float kMissingPulseScale = 1.12f;
-constexpr int kTutorial = 34;
 constexpr int kAlmanacPopup = 17;
 constexpr int kInAppShopPopup = 10;
 constexpr int kPointerZ = 2147483647;
@@ -380,8 +379,8 @@ void EnterMinePopup::ShowPopup(float duration)
 {
     KVPopup::ShowPopup(duration);
     TutorialManager* tutorials = TutorialManager::GetInstance();
-    if (tutorials != nullptr && !tutorials->WasTutorialPlayed(kTutorial))
-        tutorials->TryToPlayTutorial(mpScene, kTutorial);
+    if (tutorials != nullptr && !tutorials->WasTutorialPlayed(kTutorialMineSupplies))
+        tutorials->TryToPlayTutorial(mpScene, kTutorialMineSupplies);
 }
 
 void EnterMinePopup::SetInteractive(bool interactive)

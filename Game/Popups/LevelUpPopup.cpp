@@ -428,8 +428,9 @@ void LevelUpPopup::HandleShowAnimationFinished()
         bar->Refresh(kRunesRefresh, false);
     }
     if (!mOfferedCrests.empty())
-        if (TutorialManager* tutorials = TutorialManager::GetInstance(); tutorials != nullptr && !tutorials->WasTutorialPlayed(kCrestTutorial))
-            tutorials->TryToPlayTutorial(mpScene, kCrestTutorial);
+        if (TutorialManager* tutorials = TutorialManager::GetInstance();
+            tutorials != nullptr && !tutorials->WasTutorialPlayed(kTutorialLevelUpPopup))
+            tutorials->TryToPlayTutorial(mpScene, kTutorialLevelUpPopup);
 }
 
 bool LevelUpPopup::onTouchBegan(engine::Touch* touch, engine::Event*)

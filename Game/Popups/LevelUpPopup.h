@@ -30,7 +30,6 @@ public:
     static constexpr int kShowSound = 43;
     static constexpr int kShowSecondSound = 76;
     static constexpr int kSelectSound = 87;
-    static constexpr int kCrestTutorial = 61;
     static constexpr int kTileBackgroundTag = 111;
     static constexpr int kTileBorderTag = 112;
     static const engine::Size kRewardTileSize;

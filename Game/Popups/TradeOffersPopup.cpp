@@ -203,8 +203,8 @@ void TradeOffersPopup::ShowPopup(float duration)
 {
     KVPopup::ShowPopup(duration);
     TutorialManager* tutorials = TutorialManager::GetInstance();
-    if (tutorials != nullptr && !tutorials->WasTutorialPlayed(kTutorial))
-        tutorials->TryToPlayTutorial(mpScene, kTutorial);
+    if (tutorials != nullptr && !tutorials->WasTutorialPlayed(kTutorialTradeOffers))
+        tutorials->TryToPlayTutorial(mpScene, kTutorialTradeOffers);
 }
 
 bool TradeOffersPopup::CanAffordOffer(const TradeOfferDefinition* offer) const

@@ -33,7 +33,6 @@ class TradeOffersPopup : public KVPopup,
 {
 public:
     static constexpr KVPopupType kType = 47;
-    static constexpr int kTutorial = 49;
     static constexpr int kBuySound = 171;
     static constexpr int kRefreshActionTag = 112;
     static constexpr int kFirstCellTag = 111;

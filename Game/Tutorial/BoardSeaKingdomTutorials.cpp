@@ -143,7 +143,7 @@ TutorialStart StartEndOfGame(TutorialManager& manager, const TutorialRun& run)
             const KVPopup* popup = data != nullptr ? data->GetValue() : nullptr;
             if (popup == nullptr || popup->GetPopupType() != kEndGamePopup)
                 return false;
-            if (TutorialManager::GetInstance() != owner || owner->GetCurrentTutorial() != 58)
+            if (TutorialManager::GetInstance() != owner || owner->GetCurrentTutorial() != kTutorialEndOfGame)
                 return true;
             // Without its last dialog the lesson still ends here.
             if (DialogDefinition* last = Dialog(224))
@@ -211,19 +211,19 @@ TutorialStart StartKingdomSpot(TutorialManager& manager, const TutorialRun& run)
 
 void AddBoardSeaKingdomTutorials(std::map<TutorialType, TutorialScriptStart>& scripts)
 {
-    scripts[35] = StartRenamingKingdom;
-    scripts[47] = DialogLesson(174, [](const TutorialRun& run) { return IsSeaBoard(run) && CurrentVillageId() == 5; });
-    scripts[48] = DialogLesson(191, [](const TutorialRun& run) { return run.boardScene != nullptr && CurrentVillageId() == 5; });
-    scripts[49] = DialogLesson(173, [](const TutorialRun&) { return CurrentVillageId() == 5; });
-    scripts[50] = DialogLesson(194, nullptr);
-    scripts[51] = DialogLesson(195, nullptr);
-    scripts[52] = DialogLesson(169, IsSeaBoard);
-    scripts[53] = DialogLesson(180, IsSeaBoard);
-    scripts[54] = DialogLesson(183, IsSeaBoard);
-    scripts[58] = StartEndOfGame;
-    scripts[60] = DialogLesson(242, nullptr);
-    scripts[62] = DialogLesson(246, HasShopWithCastleNeeds);
-    scripts[64] = StartScriptedPiece;
-    scripts[65] = StartKingdomSpot;
-    scripts[66] = DialogLesson(249, IsRuneSpotStillClosed);
+    scripts[kTutorialRenamingKingdom] = StartRenamingKingdom;
+    scripts[kTutorialFifthVillagePirates] = DialogLesson(174, [](const TutorialRun& run) { return IsSeaBoard(run) && CurrentVillageId() == 5; });
+    scripts[kTutorialPirateBossDefeated] = DialogLesson(191, [](const TutorialRun& run) { return run.boardScene != nullptr && CurrentVillageId() == 5; });
+    scripts[kTutorialTradeOffers] = DialogLesson(173, [](const TutorialRun&) { return CurrentVillageId() == 5; });
+    scripts[kTutorialReturnToField] = DialogLesson(194, nullptr);
+    scripts[kTutorialClosedVillage] = DialogLesson(195, nullptr);
+    scripts[kTutorialPirate] = DialogLesson(169, IsSeaBoard);
+    scripts[kTutorialGalleon] = DialogLesson(180, IsSeaBoard);
+    scripts[kTutorialPirateBoss] = DialogLesson(183, IsSeaBoard);
+    scripts[kTutorialEndOfGame] = StartEndOfGame;
+    scripts[kTutorialAfterSpecialOffer] = DialogLesson(242, nullptr);
+    scripts[kTutorialKingdomShopCastle] = DialogLesson(246, HasShopWithCastleNeeds);
+    scripts[kTutorialScriptedPiece] = StartScriptedPiece;
+    scripts[kTutorialKingdomSpot] = StartKingdomSpot;
+    scripts[kTutorialRuneSpot] = DialogLesson(249, IsRuneSpotStillClosed);
 }

@@ -214,17 +214,17 @@ TutorialStart StartToolsDescription(TutorialManager& manager, const TutorialRun&
 
 void AddBoardTutorials(std::map<TutorialType, TutorialScriptStart>& scripts)
 {
-    scripts[5] = StartFirstField;
-    scripts[6] = DialogStart(5, false);
-    scripts[7] = StartLastMoves;
-    scripts[11] = StartFirstTool;
-    scripts[12] = StartNextPuzzles;
-    scripts[13] = DialogStart(10, true);
-    scripts[14] = DialogStart(11, true);
-    scripts[23] = StartSeaBoard;
-    scripts[24] = StartCalmSeaBoard;
-    scripts[25] = DialogStart(114, false);
-    scripts[27] = StartPiecesToResources;
-    scripts[28] = StartVillageTwoBoard;
-    scripts[30] = StartToolsDescription;
+    scripts[kTutorialFirstField] = StartFirstField;
+    scripts[kTutorialChallengesCompleted] = DialogStart(5, false);
+    scripts[kTutorialLastMoves] = StartLastMoves;
+    scripts[kTutorialFirstTool] = StartFirstTool;
+    scripts[kTutorialNextPuzzles] = StartNextPuzzles;
+    scripts[kTutorialLongerChains] = DialogStart(10, true);
+    scripts[kTutorialLastMoveTool] = DialogStart(11, true);
+    scripts[kTutorialSeaBoard] = StartSeaBoard;
+    scripts[kTutorialCalmSeaBoard] = StartCalmSeaBoard;
+    scripts[kTutorialChallengesClaimed] = DialogStart(114, false);
+    scripts[kTutorialPiecesToResources] = StartPiecesToResources;
+    scripts[kTutorialVillageTwoBoard] = StartVillageTwoBoard;
+    scripts[kTutorialToolsDescription] = StartToolsDescription;
 }

@@ -99,10 +99,11 @@ TutorialStart StartEnteringFields(TutorialManager& manager, const TutorialRun& r
     VillageScene* scene = run.villageScene;
     if (scene == nullptr || !HasHooks(static_cast<bool>(scenes().suggestEnteringFields), run.type))
         return TutorialStart::Failed;
-    if (run.type == 4)
+    if (run.type == kTutorialNothingToBuild)
     {
         const VillageDefinition* village = run.scene->GetVillageDefinition();
-        if (!manager.WasTutorialPlayed(3) || village == nullptr || village->CountAllBuildableEntities() != 0)
+        if (!manager.WasTutorialPlayed(kTutorialEnteringFields) || village == nullptr ||
+            village->CountAllBuildableEntities() != 0)
             return TutorialStart::Failed;
     }
     scenes().suggestEnteringFields(scene, run.finish);
@@ -154,10 +155,12 @@ TutorialStart StartNamingVillage(const std::shared_ptr<NameWait>& nameWait, cons
 
 void AddFirstVillageTutorials(std::map<TutorialType, TutorialScriptStart>& scripts)
 {
-    scripts[1] = StartFirstBonusDrops;
-    scripts[2] = StartFirstPurchase;
-    scripts[3] = StartEnteringFields;
-    scripts[4] = StartEnteringFields;
+    scripts[kTutorialFirstBonusDrops] = StartFirstBonusDrops;
+    scripts[kTutorialFirstPurchase] = StartFirstPurchase;
+    scripts[kTutorialEnteringFields] = StartEnteringFields;
+    scripts[kTutorialNothingToBuild] = StartEnteringFields;
     auto nameWait = std::make_shared<NameWait>();
-    scripts[9] = [nameWait](TutorialManager&, const TutorialRun& run) { return StartNamingVillage(nameWait, run); };
+    scripts[kTutorialNamingVillage] = [nameWait](TutorialManager&, const TutorialRun& run) {
+        return StartNamingVillage(nameWait, run);
+    };
 }

@@ -170,7 +170,8 @@ std::int32_t FirstUncollectedAchievement(const AchievementManager& achievements)
 TutorialStart StartReward(TutorialManager& manager, const TutorialRun& run, const RewardLesson& lesson)
 {
     // A reward earned in the first village waits until its first lesson has been played.
-    if (run.scene == nullptr || run.scene->GetBottomMenuBar() == nullptr || !manager.WasTutorialPlayed(1))
+    if (run.scene == nullptr || run.scene->GetBottomMenuBar() == nullptr ||
+        !manager.WasTutorialPlayed(kTutorialFirstBonusDrops))
         return TutorialStart::Failed;
     // On a board the player needs a move left after the book.
     if (lesson.hint == AlmanacHint::Badge && run.boardScene != nullptr &&
@@ -293,21 +294,21 @@ TutorialStart StartActivePuzzle(TutorialManager& manager, const TutorialRun& run
 
 void AddKingdomAlmanacTutorials(std::map<TutorialType, TutorialScriptStart>& scripts)
 {
-    scripts[15] = StartNextSpot;
-    scripts[17] = DialogStart(123, false);
-    scripts[18] = DialogStart(67, true);
-    scripts[19] = [](TutorialManager& manager, const TutorialRun& run) {
+    scripts[kTutorialNextSpot] = StartNextSpot;
+    scripts[kTutorialCaravanBoard] = DialogStart(123, false);
+    scripts[kTutorialNewBoard] = DialogStart(67, true);
+    scripts[kTutorialBadgeReward] = [](TutorialManager& manager, const TutorialRun& run) {
         return StartReward(manager, run, {120, AlmanacHint::Badge, kMRWEventBadgerRewardCollected});
     };
-    scripts[20] = [](TutorialManager& manager, const TutorialRun& run) {
+    scripts[kTutorialAchievementReward] = [](TutorialManager& manager, const TutorialRun& run) {
         return StartReward(manager, run, {117, AlmanacHint::Achievement, kMRWEventAchievementRewardTaken});
     };
-    scripts[21] = StartResearch;
-    scripts[22] = StartActivePuzzle;
-    scripts[26] = [](TutorialManager&, const TutorialRun&) { return TutorialStart::Completed; };
+    scripts[kTutorialResearch] = StartResearch;
+    scripts[kTutorialActivePuzzle] = StartActivePuzzle;
+    scripts[kTutorialPlayedAtOnce] = [](TutorialManager&, const TutorialRun&) { return TutorialStart::Completed; };
 }
 
 void AddFirstCastleTutorial(std::map<TutorialType, TutorialScriptStart>& scripts)
 {
-    scripts[16] = StartFirstCastle;
+    scripts[kTutorialFirstCastle] = StartFirstCastle;
 }

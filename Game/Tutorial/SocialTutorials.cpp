@@ -264,7 +264,7 @@ TutorialStart StartCoatOfArms(TutorialManager& manager, const TutorialRun& run)
 {
     KVPopup* top = run.scene != nullptr ? run.scene->GetTopPopup() : nullptr;
     const VillageDefinition* village = run.scene != nullptr ? run.scene->GetVillageDefinition() : nullptr;
-    if (!manager.WasTutorialPlayed(37) || run.villageScene == nullptr || village == nullptr ||
+    if (!manager.WasTutorialPlayed(kTutorialLeaderboardsButton) || run.villageScene == nullptr || village == nullptr ||
         village->GetId() != kCoatOfArmsVillage || !ask(hooks().isAlmanac, top))
         return TutorialStart::Failed;
     tell(hooks().suggestOpeningBadgesTab, top);
@@ -405,7 +405,8 @@ TutorialStart StartInfluenceTooltip(TutorialManager&, const TutorialRun& run)
 TutorialStart StartLeaderboardsReminder(TutorialManager& manager, const TutorialRun& run)
 {
     if (ask(hooks().isNewVersionStart) || !ask(hooks().isAnySocialServiceAvailable) ||
-        run.villageScene == nullptr || !manager.WasTutorialPlayed(55) || !manager.WasTutorialPlayed(37) ||
+        run.villageScene == nullptr || !manager.WasTutorialPlayed(kTutorialAfterFirstVillage) ||
+        !manager.WasTutorialPlayed(kTutorialLeaderboardsButton) ||
         !ask(hooks().canShowLeaderboardsIcon) || dialog(216) == nullptr)
         return TutorialStart::Failed;
 
@@ -430,13 +431,13 @@ TutorialStart StartLeaderboardsReminder(TutorialManager& manager, const Tutorial
 
 void SocialTutorials::Add(std::map<TutorialType, TutorialScriptStart>& scripts)
 {
-    scripts[37] = StartLeaderboardsButton;
-    scripts[38] = StartFriendsAlmanac;
-    scripts[39] = StartRoyalQuest;
-    scripts[42] = StartChallengesTab;
-    scripts[45] = StartCoatOfArms;
-    scripts[46] = StartInfluenceTooltip;
-    scripts[56] = StartLeaderboardsReminder;
+    scripts[kTutorialLeaderboardsButton] = StartLeaderboardsButton;
+    scripts[kTutorialFriendsAlmanac] = StartFriendsAlmanac;
+    scripts[kTutorialRoyalQuest] = StartRoyalQuest;
+    scripts[kTutorialChallengesTab] = StartChallengesTab;
+    scripts[kTutorialCoatOfArms] = StartCoatOfArms;
+    scripts[kTutorialInfluenceTooltip] = StartInfluenceTooltip;
+    scripts[kTutorialLeaderboardsReminder] = StartLeaderboardsReminder;
 }
 
 void SocialTutorials::SetHooks(SocialTutorialHooks hooks)

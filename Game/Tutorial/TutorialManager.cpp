@@ -38,11 +38,6 @@ TutorialManager* TutorialManager::spInstance = nullptr;
 
 namespace {
 
-constexpr TutorialType kInactiveTutorial = 0;
-constexpr TutorialType kUnscriptedTutorial = 8;
-constexpr TutorialType kFirstTutorial = 1;
-constexpr TutorialType kLastTutorial = 66;
-
 TutorialManagerHooks& hooks()
 {
     static TutorialManagerHooks instance;
@@ -51,7 +46,7 @@ TutorialManagerHooks& hooks()
 
 bool IsSavedTutorialType(std::int64_t type)
 {
-    return type >= kFirstTutorial && type <= kLastTutorial;
+    return type >= kTutorialFirst && type <= kTutorialLast;
 }
 
 template <typename T>
@@ -118,7 +113,7 @@ KVScene* TutorialManager::RunningScene()
 
 void TutorialManager::TryToPlayTutorial(KVScene* scene, TutorialType type)
 {
-    if (meCurrentTutorial == -1 && !HoldStands())
+    if (meCurrentTutorial == kTutorialNoneRunning && !HoldStands())
     {
         if (WasTutorialPlayed(type))
             return;
@@ -135,12 +130,12 @@ bool TutorialManager::WasTutorialPlayed(TutorialType type) const
 
 bool TutorialManager::canPlayTutorial(KVScene* scene, TutorialType type) const
 {
-    if (meCurrentTutorial != -1)
+    if (meCurrentTutorial != kTutorialNoneRunning)
         return false;
     if (GetPlaysCount(type) != 0)
         return false;
     // Compared unsigned on purpose: the first tutorials belong to the first village only.
-    if (static_cast<std::uint32_t>(type) > static_cast<std::uint32_t>(kUnscriptedTutorial))
+    if (static_cast<std::uint32_t>(type) > static_cast<std::uint32_t>(kTutorialUnscripted))
         return true;
     return VillageIdOf(scene) == 1;
 }
@@ -157,11 +152,11 @@ bool TutorialManager::playTutorial(KVScene* scene, TutorialType type)
         engine::log("TutorialManager. Cannot play tutorial (canPlayTutorial returned false) (tutorialType=%d)", type);
         return false;
     }
-    if (type == kInactiveTutorial)
+    if (type == kTutorialNone)
         ENGINE_ASSERT(false && "inactive");
 
     auto script = mmScripts.find(type);
-    if (type == kUnscriptedTutorial || type < kFirstTutorial || type > kLastTutorial || script == mmScripts.end() ||
+    if (type == kTutorialUnscripted || type < kTutorialFirst || type > kTutorialLast || script == mmScripts.end() ||
         !script->second)
     {
         engine::log("TutorialManager. TutorialType=%d not handled in switch.", type);
@@ -226,10 +221,10 @@ bool TutorialManager::ResumeTutorials(KVScene* scene)
         return false;
     mbStarted = true;
 
-    if (meCurrentTutorial != -1)
+    if (meCurrentTutorial != kTutorialNoneRunning)
     {
         const TutorialType interrupted = meCurrentTutorial;
-        meCurrentTutorial = -1;
+        meCurrentTutorial = kTutorialNoneRunning;
         mpCurrentRun.reset();
         // A type without a script would wait in the queue for ever.
         auto script = mmScripts.find(interrupted);
@@ -293,11 +288,11 @@ void TutorialManager::PurgeQueue()
 
 void TutorialManager::FinishTutorial()
 {
-    if (meCurrentTutorial == -1)
+    if (meCurrentTutorial == kTutorialNoneRunning)
         return;
     engine::log("TutorialManager. Tutorial FINISHED (tutorialType=%d)", meCurrentTutorial);
     ++mmTutorialPlaysCounts[meCurrentTutorial];
-    meCurrentTutorial = -1;
+    meCurrentTutorial = kTutorialNoneRunning;
     mpCurrentRun.reset();
     Serialize();
     if (!HoldStands())
@@ -306,10 +301,10 @@ void TutorialManager::FinishTutorial()
 
 void TutorialManager::CancelTutorial()
 {
-    if (meCurrentTutorial == -1)
+    if (meCurrentTutorial == kTutorialNoneRunning)
         return;
     engine::log("TutorialManager. Tutorial CANCELED (tutorialType=%d)", meCurrentTutorial);
-    meCurrentTutorial = -1;
+    meCurrentTutorial = kTutorialNoneRunning;
     mpCurrentRun.reset();
     Serialize();
     if (!HoldStands())
@@ -348,7 +343,7 @@ void TutorialManager::CheckHold()
     const bool done = mbStarted && scene != nullptr && scene == mpHoldScene;
     DropHold();
     // Another scene plays the queue on its own entry.
-    if (done && meCurrentTutorial == -1)
+    if (done && meCurrentTutorial == kTutorialNoneRunning)
         PlayNextFromQueue(scene);
 }
 
@@ -462,8 +457,8 @@ SaveLoadOperationStatus TutorialManager::Deserialize()
     {
         // Only a real type can be replayed; anything else would start nothing or assert.
         const std::int32_t type = current->value.GetInt();
-        meCurrentTutorial = IsSavedTutorialType(type) ? type : -1;
-        if (meCurrentTutorial == -1 && type != -1)
+        meCurrentTutorial = IsSavedTutorialType(type) ? type : kTutorialNoneRunning;
+        if (meCurrentTutorial == kTutorialNoneRunning && type != kTutorialNoneRunning)
             engine::log("TutorialManager. Dropped saved tutorialType=%d: no such tutorial", type);
     }
 
@@ -534,8 +529,8 @@ bool TutorialManager::HandleEvent(const MRWEvent& event)
     case kMRWEventPopupOpened:
         if (const auto* popup = PayloadValue<KVPopup*>(event))
         {
-            if (!WasTutorialPlayed(38) && *popup != nullptr && (*popup)->GetPopupType() == 31)
-                TryToPlayTutorial(RunningScene(), 38);
+            if (!WasTutorialPlayed(kTutorialFriendsAlmanac) && *popup != nullptr && (*popup)->GetPopupType() == 31)
+                TryToPlayTutorial(RunningScene(), kTutorialFriendsAlmanac);
         }
         break;
     case kMRWEventBuildModeEnded:
@@ -545,12 +540,12 @@ bool TutorialManager::HandleEvent(const MRWEvent& event)
         if (const auto* puzzleId = PayloadValue<int>(event))
         {
             if (*puzzleId == 159)
-                RequestUnlessPlayed(66);
+                RequestUnlessPlayed(kTutorialRuneSpot);
             else if (*puzzleId == 2)
             {
                 if (Profile* profile = Profile::GetInstance())
                     profile->SetAlmanacTabStates(0, true, true);
-                RequestUnlessPlayed(18);
+                RequestUnlessPlayed(kTutorialNewBoard);
             }
         }
         break;
@@ -558,9 +553,9 @@ bool TutorialManager::HandleEvent(const MRWEvent& event)
         if (const auto* challengeId = PayloadValue<int>(event))
         {
             if (*challengeId == 3)
-                TryToPlayTutorial(RunningScene(), 6);
+                TryToPlayTutorial(RunningScene(), kTutorialChallengesCompleted);
             else if (*challengeId == 4)
-                TryToPlayTutorial(RunningScene(), 7);
+                TryToPlayTutorial(RunningScene(), kTutorialLastMoves);
         }
         break;
     case kMRWEventSceneChangingEvent:
@@ -574,9 +569,9 @@ bool TutorialManager::HandleEvent(const MRWEvent& event)
         if (const auto* puzzle = PayloadValue<PuzzleDefinition*>(event))
         {
             const Profile* profile = Profile::GetInstance();
-            if (!WasTutorialPlayed(22) && *puzzle != nullptr && profile != nullptr &&
+            if (!WasTutorialPlayed(kTutorialActivePuzzle) && *puzzle != nullptr && profile != nullptr &&
                 profile->GetPuzzleResearched((*puzzle)->miID) == 1)
-                TryToPlayTutorial(RunningScene(), 22);
+                TryToPlayTutorial(RunningScene(), kTutorialActivePuzzle);
         }
         break;
     case kMRWEventAchievementOrBadgeValueChanged:
@@ -584,16 +579,16 @@ bool TutorialManager::HandleEvent(const MRWEvent& event)
         {
             const AchievementDefinition* record = *achievement;
             if (record != nullptr && record->IsBadge() && record->IsDone() && !record->IsRewardTaken())
-                RequestUnlessPlayed(19);
+                RequestUnlessPlayed(kTutorialBadgeReward);
             else if (record != nullptr && !record->IsBadge() && record->IsDone())
-                RequestUnlessPlayed(20);
+                RequestUnlessPlayed(kTutorialAchievementReward);
         }
         break;
     case kMRWEventEnteredRoyalQuestsTab:
-        RequestUnlessPlayed(39);
+        RequestUnlessPlayed(kTutorialRoyalQuest);
         break;
     case kMRWEventVillageSpoilerShown:
-        TryToPlayTutorial(RunningScene(), 65);
+        TryToPlayTutorial(RunningScene(), kTutorialKingdomSpot);
         break;
     default:
         break;
@@ -607,19 +602,20 @@ void TutorialManager::OnBuildModeEnded(const MRWEvent& event)
     {
         const std::int32_t entityId = *entity == nullptr ? -1 : (*entity)->GetId();
         if (entityId == 17)
-            RequestUnlessPlayed(33);
+            RequestUnlessPlayed(kTutorialToolsBooster);
         else if (entityId == 118)
-            RequestUnlessPlayed(40);
+            RequestUnlessPlayed(kTutorialPainting);
         else if (entityId == 130)
-            TryToPlayTutorial(RunningScene(), 31);
+            TryToPlayTutorial(RunningScene(), kTutorialFirstVoyage);
     }
 
     KVScene* running = RunningScene();
     VillageScene* villageScene = hooks().asVillageScene ? hooks().asVillageScene(running) : nullptr;
-    if (meCurrentTutorial != -1 || villageScene == nullptr || WasTutorialPlayed(37))
+    if (meCurrentTutorial != kTutorialNoneRunning || villageScene == nullptr ||
+        WasTutorialPlayed(kTutorialLeaderboardsButton))
         return;
     if (hooks().hasLeaderboardsIcon && hooks().hasLeaderboardsIcon(villageScene))
-        TryToPlayTutorial(running, 37);
+        TryToPlayTutorial(running, kTutorialLeaderboardsButton);
 }
 
 void TutorialManager::OnDialogNotificationHidden(const MRWEvent& event)
@@ -631,7 +627,7 @@ void TutorialManager::OnDialogNotificationHidden(const MRWEvent& event)
     if (const auto* challenge = dynamic_cast<const ChallengeNotification*>(*banner))
     {
         if (challenge->GetKind() == 2 && challenge->GetChallengeId() == 1)
-            TryToPlayTutorial(RunningScene(), 2);
+            TryToPlayTutorial(RunningScene(), kTutorialFirstPurchase);
         return;
     }
 
@@ -652,16 +648,16 @@ void TutorialManager::OnDialogNotificationHidden(const MRWEvent& event)
     switch (dialog->miId)
     {
     case 9:
-        TryToPlayTutorial(RunningScene(), 9);
+        TryToPlayTutorial(RunningScene(), kTutorialNamingVillage);
         break;
     case 18:
-        TryToPlayTutorial(RunningScene(), 32);
+        TryToPlayTutorial(RunningScene(), kTutorialMineEntrance);
         break;
     case 45:
-        TryToPlayTutorial(RunningScene(), 36);
+        TryToPlayTutorial(RunningScene(), kTutorialMineRunes);
         break;
     case 67:
-        TryToPlayTutorial(RunningScene(), 18);
+        TryToPlayTutorial(RunningScene(), kTutorialNewBoard);
         break;
     default:
         break;

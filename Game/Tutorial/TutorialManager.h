@@ -202,7 +202,7 @@ private:
     std::set<std::uint64_t> msDialogsBeingDisplayed;
     std::map<std::uint64_t, std::int32_t> mmDialogDisplayedCounts;
     std::map<TutorialType, std::int32_t> mmTutorialPlaysCounts;
-    TutorialType meCurrentTutorial = -1;
+    TutorialType meCurrentTutorial = kTutorialNoneRunning;
     std::vector<TutorialType> mvTutorialQueue;
     std::vector<TutorialType> mvTutorialsToRemove;
     bool mbStarted = false;

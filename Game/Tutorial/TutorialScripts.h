@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Foundation/TutorialType.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -9,9 +11,6 @@ class KingdomScene;
 class KVScene;
 class TutorialManager;
 class VillageScene;
-
-// The tutorial numbers 0..66; 0 is inactive and 8 has no script.
-using TutorialType = std::int32_t;
 
 // How a script's start ended: it failed (nothing was shown), its first step runs, or there was
 // nothing to do and the tutorial counts as played at once.
@@ -31,7 +30,7 @@ struct TutorialRun
     VillageScene* villageScene = nullptr;
     BoardScene* boardScene = nullptr;
     KingdomScene* kingdomScene = nullptr;
-    TutorialType type = 0;
+    TutorialType type = kTutorialNone;
     std::function<void()> finish; // counts the play
     std::function<void()> cancel; // does not
 };

@@ -203,9 +203,9 @@ TutorialStart StartToolsBooster(TutorialManager& manager, const TutorialRun& run
 
 void AddVillageEntranceTutorials(std::map<TutorialType, TutorialScriptStart>& scripts)
 {
-    scripts[10] = StartRunesForField;
-    scripts[29] = StartSellingAtMarket;
-    scripts[31] = StartFirstVoyage;
-    scripts[32] = StartMineEntrance;
-    scripts[33] = StartToolsBooster;
+    scripts[kTutorialRunesForField] = StartRunesForField;
+    scripts[kTutorialSellingAtMarket] = StartSellingAtMarket;
+    scripts[kTutorialFirstVoyage] = StartFirstVoyage;
+    scripts[kTutorialMineEntrance] = StartMineEntrance;
+    scripts[kTutorialToolsBooster] = StartToolsBooster;
 }

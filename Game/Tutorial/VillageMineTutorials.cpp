@@ -394,20 +394,22 @@ TutorialStart StartShopCastle(TutorialManager& manager, const TutorialRun& run)
 
 void AddVillageMineTutorials(std::map<TutorialType, TutorialScriptStart>& scripts)
 {
-    scripts[34] = StartMineSupplies;
-    scripts[36] = StartMineRunes;
+    scripts[kTutorialMineSupplies] = StartMineSupplies;
+    scripts[kTutorialMineRunes] = StartMineRunes;
     auto painting = std::make_shared<PaintingWait>();
-    scripts[40] = [painting](TutorialManager&, const TutorialRun& run) { return StartPainting(painting, run); };
-    scripts[41] = StartSwipe;
-    scripts[43] = StartWhenNoPopup;
-    scripts[55] = StartAfterFirstVillage;
-    scripts[57] = StartFifthVillage;
-    scripts[59] = StartSpecialOffer;
-    scripts[61] = StartLevelUpPopup;
-    scripts[63] = StartShopCastle;
+    scripts[kTutorialPainting] = [painting](TutorialManager&, const TutorialRun& run) {
+        return StartPainting(painting, run);
+    };
+    scripts[kTutorialSwipe] = StartSwipe;
+    scripts[kTutorialWhenNoPopup] = StartWhenNoPopup;
+    scripts[kTutorialAfterFirstVillage] = StartAfterFirstVillage;
+    scripts[kTutorialFifthVillage] = StartFifthVillage;
+    scripts[kTutorialSpecialOffer] = StartSpecialOffer;
+    scripts[kTutorialLevelUpPopup] = StartLevelUpPopup;
+    scripts[kTutorialShopCastle] = StartShopCastle;
 }
 
 void AddLevelUpTutorial(std::map<TutorialType, TutorialScriptStart>& scripts)
 {
-    scripts[44] = StartAfterLevelUp;
+    scripts[kTutorialAfterLevelUp] = StartAfterLevelUp;
 }

@@ -27,6 +27,7 @@
 #include "Foundation/MRWEventManager.h"
 #include "Foundation/MRWEventType.h"
 #include "Foundation/Settings.h"
+#include "Foundation/TutorialType.h"
 #include "Progress/InAppConfirmationData.h"
 #include "Progress/Profile.h"
 
@@ -59,7 +60,6 @@ bool isPopupRequest(int type)
 }
 
 constexpr int kSlowestModelClass = 2;
-constexpr int kSpecialOfferTutorial = 60;
 constexpr int kExperienceOfferMode = 12;
 constexpr int kTutorialOfferMode = 11;
 
@@ -842,7 +842,7 @@ void KVScene::OnPopupWillHide(KVPopup* popup)
 void KVScene::TryToPlaySpecialOfferTutorial(KVPopup* closingOffer)
 {
     const KVSceneHooks& services = hooks();
-    if (!services.wasTutorialPlayed || services.wasTutorialPlayed(kSpecialOfferTutorial))
+    if (!services.wasTutorialPlayed || services.wasTutorialPlayed(kTutorialAfterSpecialOffer))
         return;
     if (!services.getSpecialOffers || !services.getSpecialOfferOfPopup || !services.tryToPlayTutorial)
         return;
@@ -851,7 +851,7 @@ void KVScene::TryToPlaySpecialOfferTutorial(KVPopup* closingOffer)
         if (offerMode(offer) != kTutorialOfferMode || offerOrder(offer) <= 0)
             continue;
         if (offer == services.getSpecialOfferOfPopup(closingOffer))
-            services.tryToPlayTutorial(this, kSpecialOfferTutorial);
+            services.tryToPlayTutorial(this, kTutorialAfterSpecialOffer);
         return;
     }
 }

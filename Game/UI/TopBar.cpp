@@ -14,6 +14,7 @@
 #include "Foundation/MRWEventType.h"
 #include "Foundation/MRWParticle.h"
 #include "Foundation/TimeManager.h"
+#include "Foundation/TutorialType.h"
 #include "Progress/Profile.h"
 #include "UI/ConfirmationPopupData.h"
 #include "UI/DebugOverlay.h"
@@ -154,13 +155,13 @@ MRWParticle* burst(Node* target, const std::string& file)
 }
 
 // The scene's tutorial hooks; unset, every tutorial reads as played.
-bool tutorialPlayed(int tutorial)
+bool tutorialPlayed(TutorialType tutorial)
 {
     const KVSceneHooks& scene = KVScene::GetHooks();
     return !scene.wasTutorialPlayed || scene.wasTutorialPlayed(tutorial);
 }
 
-void requestTutorial(KVScene* scene, int tutorial)
+void requestTutorial(KVScene* scene, TutorialType tutorial)
 {
     const KVSceneHooks& scenes = KVScene::GetHooks();
     if (scenes.tryToPlayTutorial)
@@ -678,8 +679,8 @@ void TopBar::Refresh(int mask, bool animated)
         if (shown)
         {
             PrepareTooltips();
-            if (!tutorialPlayed(46))
-                requestTutorial(mpScene, 46);
+            if (!tutorialPlayed(kTutorialInfluenceTooltip))
+                requestTutorial(mpScene, kTutorialInfluenceTooltip);
         }
     }
     const double start = player->miCurrentLevelExperience;
@@ -894,8 +895,8 @@ bool TopBar::HandleEvent(const MRWEvent& event)
             PrepareTooltips();
         if (type == 1 || type == 6 || type == 17)
             mbRefreshPending = true;
-        if (!tutorialPlayed(46))
-            requestTutorial(mpScene, 46);
+        if (!tutorialPlayed(kTutorialInfluenceTooltip))
+            requestTutorial(mpScene, kTutorialInfluenceTooltip);
         PopZOrders();
         if (mpScene == nullptr || mpScene->GetTopPopup() == nullptr)
         {
@@ -1176,8 +1177,8 @@ void TopBar::update(float dt)
                 mpScene->TryToAddPopup(38, new SpecialOfferPopupData(offer, false), true);
         }
     }
-    if (!tutorialPlayed(44) && player->Level == 2)
-        requestTutorial(mpScene, 44);
+    if (!tutorialPlayed(kTutorialAfterLevelUp) && player->Level == 2)
+        requestTutorial(mpScene, kTutorialAfterLevelUp);
 }
 
 void TopBar::ShowInfluencePointer()

@@ -79,13 +79,13 @@ constexpr int kWatchtowerEntity = 95;
 constexpr int kIndicatorTag = 160;
 constexpr int kAdBuilding = 170;
 
-void playTutorial(KVScene* scene, int type)
+void playTutorial(KVScene* scene, TutorialType type)
 {
     if (TutorialManager* tutorials = TutorialManager::GetInstance())
         tutorials->TryToPlayTutorial(scene, type);
 }
 
-bool wasTutorialPlayed(int type)
+bool wasTutorialPlayed(TutorialType type)
 {
     const TutorialManager* tutorials = TutorialManager::GetInstance();
     return tutorials != nullptr && tutorials->WasTutorialPlayed(type);
@@ -301,8 +301,8 @@ void VillageScene::StartBuildMode(const EntityDefinition* entity, bool buyWithCu
         mPreviewGroundOffset = mpPreviewGraphic->GetGroundOffset();
         miPreviewDepthOffset = mpPreviewGraphic->GetDepthOffset();
     }
-    if (!wasTutorialPlayed(41) && mpVillageDefinition->GetId() == 3)
-        playTutorial(this, 41);
+    if (!wasTutorialPlayed(kTutorialSwipe) && mpVillageDefinition->GetId() == 3)
+        playTutorial(this, kTutorialSwipe);
     postEvent("MRWEventType::kMRWEventBuildModeStarted", kMRWEventBuildModeStarted);
 }
 
@@ -339,17 +339,17 @@ void VillageScene::EndBuildMode(bool cancelled)
     if (villageId == 1)
     {
         if (!cancelled && mpSelectedDefinition != nullptr && mpSelectedDefinition->miSpotType == kWorkshopSpotType)
-            playTutorial(this, 42);
+            playTutorial(this, kTutorialChallengesTab);
         // The fields lesson comes only after the challenges one, so its twin for a village with
         // nothing left to build is asked first: asked second, it could never be reached.
-        else if (wasTutorialPlayed(3))
-            playTutorial(this, 4);
-        else if (wasTutorialPlayed(42))
-            playTutorial(this, 3);
+        else if (wasTutorialPlayed(kTutorialEnteringFields))
+            playTutorial(this, kTutorialNothingToBuild);
+        else if (wasTutorialPlayed(kTutorialChallengesTab))
+            playTutorial(this, kTutorialEnteringFields);
     }
     if (villageId == 5 && mpEntityToBuild != nullptr && mpEntityToBuild->GetId() == kWatchtowerEntity &&
         villageFiveStatus != 3 && villageFiveStatus != 4)
-        playTutorial(this, 57);
+        playTutorial(this, kTutorialFifthVillage);
 
     const EntityDefinition* built = mpEntityToBuild;
     mpEntityToBuild = nullptr;

@@ -127,22 +127,24 @@ void VillageScene::onEnterTransitionDidFinishAfterAchievementCheck()
         if (profile != nullptr)
             profile->Save();
         if (villageId == 1)
-            playTutorial(this, 1);
+            playTutorial(this, kTutorialFirstBonusDrops);
     }
     if (villageId == 1)
-        playTutorial(this, village->CountBuildableEntities(1, nullptr, true) == 0 ? 4 : 2);
+        playTutorial(this, village->CountBuildableEntities(1, nullptr, true) == 0 ? kTutorialNothingToBuild
+                                                                                  : kTutorialFirstPurchase);
 
-    playUnlessPlayed(this, 22);
+    playUnlessPlayed(this, kTutorialActivePuzzle);
     if (village->meVillageState == 4)
-        playUnlessPlayed(this, 51);
-    playUnlessPlayed(this, 33);
-    playUnlessPlayed(this, 46);
+        playUnlessPlayed(this, kTutorialClosedVillage);
+    playUnlessPlayed(this, kTutorialToolsBooster);
+    playUnlessPlayed(this, kTutorialInfluenceTooltip);
 
-    if (!wasTutorialPlayed(57) && villageId == 5 && village->meVillageState != 3 && village->meVillageState != 4)
+    if (!wasTutorialPlayed(kTutorialFifthVillage) && villageId == 5 && village->meVillageState != 3 &&
+        village->meVillageState != 4)
     {
         const std::vector<std::int32_t>& history = village->GetBuildingsHistory();
         if (std::find(history.begin(), history.end(), 95) != history.end())
-            playTutorial(this, 57);
+            playTutorial(this, kTutorialFifthVillage);
     }
 
     const bool finished = village->meVillageState == 3 || village->meVillageState == 4;
@@ -151,10 +153,10 @@ void VillageScene::onEnterTransitionDidFinishAfterAchievementCheck()
         if (profile != nullptr)
             for (InAppDefinition* offer : profile->GetUnseenSpecialOffers())
                 TryToAddPopup(38, new SpecialOfferPopupData(offer, false), true);
-        if (!wasTutorialPlayed(55))
-            playTutorial(this, 55);
+        if (!wasTutorialPlayed(kTutorialAfterFirstVillage))
+            playTutorial(this, kTutorialAfterFirstVillage);
         else
-            playUnlessPlayed(this, 56);
+            playUnlessPlayed(this, kTutorialLeaderboardsReminder);
     }
 
     TryPlayFirstBuildingsTutorial();
@@ -165,10 +167,11 @@ void VillageScene::onEnterTransitionDidFinishAfterAchievementCheck()
 
 void VillageScene::TryPlayFirstBuildingsTutorial()
 {
-    if (mpVillageDefinition == nullptr || wasTutorialPlayed(59) || mpVillageDefinition->GetId() < 2)
+    if (mpVillageDefinition == nullptr || wasTutorialPlayed(kTutorialSpecialOffer) ||
+        mpVillageDefinition->GetId() < 2)
         return;
     if (mpVillageDefinition->CountBuildableEntities(1, nullptr, true) > 0)
-        playTutorial(this, 59);
+        playTutorial(this, kTutorialSpecialOffer);
 }
 
 void VillageScene::TryRequestRoyalQuestHelp()
@@ -249,7 +252,7 @@ void VillageScene::OnPopupShown(KVPopup* popup)
         {
             const KVSceneHooks& hooks = KVScene::GetHooks();
             if (hooks.getShopMode && hooks.getShopMode(popup) == 4)
-                playTutorial(this, 63);
+                playTutorial(this, kTutorialShopCastle);
         }
         else if (popup->GetPopupType() == 47)
         {

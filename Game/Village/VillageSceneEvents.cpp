@@ -105,13 +105,13 @@ int resourceIdOf(const MRWEvent& event)
     return -1;
 }
 
-void playTutorial(KVScene* scene, int type)
+void playTutorial(KVScene* scene, TutorialType type)
 {
     if (TutorialManager* tutorials = TutorialManager::GetInstance())
         tutorials->TryToPlayTutorial(scene, type);
 }
 
-bool wasTutorialPlayed(int type)
+bool wasTutorialPlayed(TutorialType type)
 {
     const TutorialManager* tutorials = TutorialManager::GetInstance();
     return tutorials != nullptr && tutorials->WasTutorialPlayed(type);
@@ -186,8 +186,8 @@ bool VillageScene::HandleEvent(const MRWEvent& event)
     switch (event.GetType())
     {
     case kMRWEventPopupDestroyed:
-        if (event.GetData() != nullptr && !HasOpenPopups() && wasTutorialPlayed(42))
-            playTutorial(this, 3);
+        if (event.GetData() != nullptr && !HasOpenPopups() && wasTutorialPlayed(kTutorialChallengesTab))
+            playTutorial(this, kTutorialEnteringFields);
         break;
     case kMRWEventBuildingPainted:
     {
@@ -315,7 +315,7 @@ bool VillageScene::HandleEvent(const MRWEvent& event)
     case kMRWEventBottomBarButtonStoppedPulsating:
         if (mbReady && village->GetId() == 1 && meCurrentMode == kVillageModeNormal &&
             (mpBottomMenuBar == nullptr || !mpBottomMenuBar->IsAnyButtonPulsating()))
-            playTutorial(this, 4);
+            playTutorial(this, kTutorialNothingToBuild);
         break;
     case kMRWEventCancellingEndOfVillageSequence:
         OnEndOfVillageSequenceCancelled();
@@ -384,7 +384,7 @@ bool VillageScene::HandleEvent(const MRWEvent& event)
         break;
     case kMRWEventChangedShopMode:
         if (const auto* mode = payloadValue<int>(event); mode != nullptr && *mode == 4)
-            playTutorial(this, 63);
+            playTutorial(this, kTutorialShopCastle);
         break;
     case kMRWEventShopPopupClosed:
     {
