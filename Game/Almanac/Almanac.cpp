@@ -43,7 +43,6 @@ const engine::Size kPageSize(350, 470);
 constexpr float kLeftPageX = 44.0f;
 constexpr float kRightPageX = 422.0f;
 constexpr float kPageY = 24.0f;
-constexpr int kCoatOfArmsPopup = 23;
 constexpr float kPageButtonWidth = 140.0f;
 constexpr int kCurrentPageStyle = 2;
 constexpr int kOtherPageStyle = 5;
@@ -380,7 +379,7 @@ void Almanac::RebuildLater()
 void Almanac::OpenCoatOfArms()
 {
     if (mpScene != nullptr)
-        mpScene->TryToAddPopup(kCoatOfArmsPopup, nullptr, false);
+        mpScene->TryToAddPopup(KVPopupTypeCoatOfArms, nullptr, false);
 }
 
 void Almanac::SetInteractive(bool interactive)

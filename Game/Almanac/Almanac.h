@@ -33,8 +33,8 @@ struct AlmanacHooks
 class Almanac : public KVPopup, public MRWEventListener
 {
 public:
-    static constexpr KVPopupType kType = 17;
-    static constexpr KVPopupType kFriendType = 18;
+    static constexpr KVPopupType kType = KVPopupTypeAlmanac;
+    static constexpr KVPopupType kFriendType = KVPopupTypeFriendAlmanac;
     static constexpr int kLeftTabCount = 3;
     static constexpr int kPuzzlesTab = 0;
     static constexpr int kBadgesTab = 1;

@@ -15,7 +15,7 @@ class RoyalQuestCellSmall;
 class ChooseNewRoyalQuestPopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 33;
+    static constexpr KVPopupType kType = KVPopupTypeChooseNewRoyalQuest;
     static constexpr float kCellGap = 5.0f;
 
     static ChooseNewRoyalQuestPopup* create(KVScene* scene);

@@ -33,8 +33,6 @@ namespace {
 
 const engine::Size kPageSize(728, 470);
 const engine::Vec2 kPagePosition(44, 24);
-constexpr int kFriendBookPopup = 18;
-constexpr int kFacebookLoginPopup = 34;
 
 const BookFrame::TabArt kTabs[2] = {
     {"book_tab_06.png", "gui_castle_icon.png"},
@@ -243,7 +241,7 @@ void LeaderboardPopup::OpenFriendBook(const ServerKingdomData& record)
     if (mpScene == nullptr)
         return;
     mpShownFriend = std::make_unique<ServerKingdomData>(record);
-    mpScene->TryToAddPopup(kFriendBookPopup, new AlmanacPopupData(mpShownFriend.get(), nullptr), false);
+    mpScene->TryToAddPopup(KVPopupTypeFriendAlmanac, new AlmanacPopupData(mpShownFriend.get(), nullptr), false);
 }
 
 void LeaderboardPopup::SuggestOpeningFriendsAlmanac()
@@ -304,7 +302,7 @@ void LeaderboardPopup::OnSocialStatus(int status)
         return;
     sbLoginPrompted = true;
     // The prompt's log-in tells the server client, which authenticates anew.
-    mpScene->TryToAddPopup(kFacebookLoginPopup,
+    mpScene->TryToAddPopup(KVPopupTypeLoginToFacebook,
                            new LoginToFacebookPopupData(
                                [](bool) {
                                    if (ServerManager* server = ServerManager::getInstance())

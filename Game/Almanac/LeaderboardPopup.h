@@ -24,7 +24,7 @@ class ServerKingdomData;
 class LeaderboardPopup : public KVPopup, public MRWEventListener
 {
 public:
-    static constexpr KVPopupType kType = 31;
+    static constexpr KVPopupType kType = KVPopupTypeLeaderboard;
     static constexpr int kRoyalQuestsTab = 0;
     static constexpr int kLeaderboardsTab = 1;
     static constexpr int kLoggedOutStatus = 2;

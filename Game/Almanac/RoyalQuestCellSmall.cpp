@@ -194,7 +194,7 @@ void RoyalQuestCellSmall::StartQuest()
                 if (price > 0 && profile != nullptr && profile->SpendCurrency(currency, price))
                     TopBar::RefreshCurrent(0xFF, true);
                 if (auto* scene = dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene()))
-                    scene->ClosePopupOfType(33);
+                    scene->ClosePopupOfType(KVPopupTypeChooseNewRoyalQuest);
                 // The book under the popup lists the new quest.
                 postEvent("MRWEventStartNewRoyalQuest", kMRWEventStartNewRoyalQuest, new MRWEventData<int>(definitionId));
             });

@@ -35,8 +35,6 @@ namespace {
 constexpr float kRowHeight = 64.0f;
 // A quest's row holds its name over its goal, progress and players.
 constexpr float kQuestRowHeight = 84.0f;
-constexpr int kNewRoyalQuestPopup = 33;
-constexpr int kConfirmationPopup = 20;
 constexpr int kRunesRefresh = 32;
 constexpr int kStartPointerTag = 156;
 const engine::Color3B kTextColour(87, 58, 36);
@@ -79,7 +77,7 @@ void ShowWarning(const char* textKey)
     auto* scene = dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene());
     if (scene == nullptr)
         return;
-    scene->TryToAddPopup(kConfirmationPopup,
+    scene->TryToAddPopup(KVPopupTypeConfirmation,
                          new ConfirmationPopupData(LocalisationManager::Localised("sq_warning"),
                                                    LocalisationManager::Localised(textKey), {}, {},
                                                    LocalisationManager::Localised("ok_button"), true, ""),
@@ -349,7 +347,7 @@ void RoyalQuestsTab::SynchroniseQueuedSteps(std::function<void()> then)
         }
         engine::log("RoyalQuestsTab: quest steps still wait for the server");
         if (auto* scene = dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene()))
-            scene->TryToAddPopup(kConfirmationPopup,
+            scene->TryToAddPopup(KVPopupTypeConfirmation,
                                  new ConfirmationPopupData(LocalisationManager::Localised("sq_warning"),
                                                            LocalisationManager::Localised("sq_waiting_for_server"), {},
                                                            {}, LocalisationManager::Localised("ok_button"), true, ""),
@@ -514,7 +512,7 @@ void RoyalQuestsTab::OnOfferPressed()
     {
     case Offer::kStart:
         if (mpScene != nullptr)
-            mpScene->TryToAddPopup(kNewRoyalQuestPopup, nullptr, false);
+            mpScene->TryToAddPopup(KVPopupTypeChooseNewRoyalQuest, nullptr, false);
         return;
     case Offer::kBuyMore:
         if (BuyMoreQuests())

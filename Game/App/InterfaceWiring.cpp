@@ -37,7 +37,6 @@ constexpr int kMarketEntity = 68;
 // Its building opens the store and the sharing in the first village.
 constexpr int kBarnEntity = 131;
 constexpr int kClosedBarButtonTooltip = 40;
-constexpr int kConfirmationPopupType = 21;
 
 VillageDefinition* currentVillage()
 {
@@ -281,7 +280,7 @@ void connectBottomBar()
             return false;
         }
         scene->ShowConfirmationPopupForShop(type, payload);
-        return scene->GetPopupOfType(type) != nullptr || scene->GetPopupOfType(kConfirmationPopupType) != nullptr;
+        return scene->GetPopupOfType(type) != nullptr || scene->GetPopupOfType(KVPopupTypeInAppConfirmation) != nullptr;
     };
     connectClosedBarButtons(bar);
     BottomMenuBar::SetHooks(std::move(bar));

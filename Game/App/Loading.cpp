@@ -79,11 +79,6 @@ namespace {
 
 using PixelFormat = engine::Texture2D::PixelFormat;
 
-constexpr KVPopupType kUpdatePopup = 43;
-constexpr KVPopupType kCloudOffPopup = 45;
-constexpr KVPopupType kCloudLoginPopup = 52;
-constexpr KVPopupType kTermsPopup = 53;
-
 // The largest effect file prefetched, about half a second of sound: the taps' clicks, chains'
 // steps and popups' chimes are smaller; the loops, the intro's theme and the long fanfares,
 // which start with a scene, are bigger.
@@ -579,8 +574,8 @@ void Loading::InitializeSave(Continuation continuation)
     KVScene* host = popupHost();
     if (host == nullptr)
         ENGINE_ASSERT(false && "i say what what");
-    tryToAddPopup(host, kCloudLoginPopup, new MessagePopupData([continuation] { AuthenticateCloud(continuation); }),
-                  true);
+    tryToAddPopup(host, KVPopupTypeCloudLoginMessage,
+                  new MessagePopupData([continuation] { AuthenticateCloud(continuation); }), true);
     engine::log("LOADING: 3");
     engine::log("LOADING: 4");
 }
@@ -598,7 +593,7 @@ void Loading::FinishSave(const Continuation& continuation)
     if (save->getSaveMRWFileVersion() > kSupportedSaveVersion)
     {
         // The game goes no further until the player updates it.
-        tryToAddPopup(popupHost(), kUpdatePopup, new MessagePopupData([] {
+        tryToAddPopup(popupHost(), KVPopupTypeUpdateMessage, new MessagePopupData([] {
                                    engine::log("update game clicked");
                                    if (engine::Application* application = engine::Application::getInstance())
                                        application->openURL(kStorePageUrl);
@@ -619,7 +614,7 @@ void Loading::CheckStorage(const Continuation& next)
         next();
         return;
     }
-    if (!tryToAddPopup(popupHost(), kCloudOffPopup, new MessagePopupData(next), true))
+    if (!tryToAddPopup(popupHost(), KVPopupTypeCloudOffMessage, new MessagePopupData(next), true))
     {
         engine::log("Loading::CheckStorage the cloud warning could not be shown; going on with the local save");
         next();
@@ -672,7 +667,7 @@ void Loading::InitializeTerms(Continuation continuation)
             continuation();
         return;
     }
-    tryToAddPopup(popupHost(), kTermsPopup,
+    tryToAddPopup(popupHost(), KVPopupTypeTerms,
                            new TermsPopupData([continuation](marrowick::korvalle::settings::CoppaMode mode) {
                                Settings* answered = Settings::GetInstance();
                                answered->meCoppaMode = mode;

@@ -10,12 +10,6 @@
 
 #include <utility>
 
-namespace {
-
-constexpr KVPopupType kQuestionPopup = 20;
-
-} // namespace
-
 void NotificationsWiring::Connect()
 {
     SystemNotificationsHooks hooks = SystemNotificationsManager::GetHooks();
@@ -29,14 +23,14 @@ void NotificationsWiring::Connect()
             "", question,
             [scene, yes = std::move(yes)] {
                 yes();
-                scene->ClosePopupOfType(kQuestionPopup);
+                scene->ClosePopupOfType(KVPopupTypeConfirmation);
             },
             [scene, no = std::move(no)] {
                 no();
-                scene->ClosePopupOfType(kQuestionPopup);
+                scene->ClosePopupOfType(KVPopupTypeConfirmation);
             },
             "", true, "");
-        scene->TryToAddPopup(kQuestionPopup, data, true);
+        scene->TryToAddPopup(KVPopupTypeConfirmation, data, true);
         return true;
     };
     SystemNotificationsManager::SetHooks(std::move(hooks));

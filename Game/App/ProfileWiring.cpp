@@ -28,7 +28,7 @@ void connectScreens()
         auto* game = dynamic_cast<KVScene*>(scene);
         if (game == nullptr)
             return false;
-        game->TryToAddPopup(16, new PuzzleDiscoveryPopupData(piece, 1, "Challenge"), true);
+        game->TryToAddPopup(KVPopupTypePuzzleDiscovery, new PuzzleDiscoveryPopupData(piece, 1, "Challenge"), true);
         return true;
     };
     screens.showMoreCurrency = [](engine::Scene* scene, int currency) {

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr KVPopupType kMessagePopup = 20;
-
 KVScene* runningGameScene()
 {
     engine::Director* director = engine::Director::getInstance();
@@ -43,9 +41,9 @@ void ShareWiring::Connect()
         if (scene == nullptr)
             return;
         // The scene outlives its popups, and a queued message is dropped with its scene.
-        const auto close = [scene] { scene->ClosePopupOfType(kMessagePopup); };
-        scene->TryToAddPopup(kMessagePopup, new ConfirmationPopupData(header, text, close, close, button, false, ""),
-                             true);
+        const auto close = [scene] { scene->ClosePopupOfType(KVPopupTypeConfirmation); };
+        scene->TryToAddPopup(KVPopupTypeConfirmation,
+                             new ConfirmationPopupData(header, text, close, close, button, false, ""), true);
     };
     ShareCommand::SetHooks(std::move(hooks));
     SharePopup::Register();

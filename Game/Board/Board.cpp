@@ -44,8 +44,6 @@ Board* gCurrentBoard = nullptr;
 Board::DiscoveryPopupReader gDiscoveryPopupReader;
 
 constexpr float kArea = Board::kCellSize * Board::kAreaCells;
-constexpr KVPopupType kChestOpenedPopup = 19;
-constexpr KVPopupType kPuzzleDiscoveryPopup = 16;
 
 // A uniform draw in [0, 1).
 float UnitDraw()
@@ -460,9 +458,10 @@ bool Board::HandleEvent(const MRWEvent& event)
         const auto* popupValue = Payload<KVPopup*>(event);
         const KVPopup* popup = popupValue != nullptr ? *popupValue : nullptr;
         const KVPopupType type = popup != nullptr ? popup->GetPopupType() : 0;
-        if (type == kChestOpenedPopup)
+        if (type == KVPopupTypeChestOpened)
             RefreshTopBarForChestReward();
-        if ((meState == kBoardStateStarted || meState == kBoardStateDiscoveringNewPuzzles) && type == kPuzzleDiscoveryPopup)
+        if ((meState == kBoardStateStarted || meState == kBoardStateDiscoveringNewPuzzles) &&
+            type == KVPopupTypePuzzleDiscovery)
         {
             const PuzzleDefinition* discovered = gDiscoveryPopupReader ? gDiscoveryPopupReader(popup) : nullptr;
             if (discovered != nullptr)
@@ -474,7 +473,8 @@ bool Board::HandleEvent(const MRWEvent& event)
             }
             ChangeState(meState);
         }
-        else if (meState == kBoardStateOpeningChest || (meState == kBoardStateOpeningPresent && type == kPuzzleDiscoveryPopup))
+        else if (meState == kBoardStateOpeningChest ||
+                 (meState == kBoardStateOpeningPresent && type == KVPopupTypePuzzleDiscovery))
         {
             ChangeState(kBoardStateUpdatingMorphers);
         }

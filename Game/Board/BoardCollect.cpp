@@ -35,8 +35,6 @@
 
 namespace {
 
-constexpr int kChestOpenedPopup = 19;
-
 bool IsMorpherPiece(const Puzzle* piece)
 {
     const PuzzleDefinition* kind = piece->GetDefinition();
@@ -322,7 +320,7 @@ void Board::ChestOpened()
     }
     mpChestPuzzle = nullptr;
     if (mpBoardScene != nullptr)
-        mpBoardScene->TryToAddPopup(kChestOpenedPopup,
+        mpBoardScene->TryToAddPopup(KVPopupTypeChestOpened,
                                     new ChestOpenedPopupData(mpChestTreasure, mpChestCollection, position,
                                                              mpGameRuleset != nullptr ? mpGameRuleset->GetKind() : 0),
                                     true);

@@ -51,7 +51,6 @@
 
 namespace {
 
-constexpr int kChestPopupType = 19;
 constexpr int kSeaLine23 = 23;
 constexpr int kSeaLine28 = 28;
 
@@ -1197,7 +1196,7 @@ bool SeaBoard::HandleEvent(const MRWEvent& event)
     {
         const auto* data = dynamic_cast<const MRWEventData<KVPopup*>*>(event.GetData());
         const KVPopup* popup = data != nullptr ? data->GetValue() : nullptr;
-        if (popup != nullptr && popup->GetPopupType() == kChestPopupType)
+        if (popup != nullptr && popup->GetPopupType() == KVPopupTypeChestOpened)
             ContinueVoyage();
     }
     return Board::HandleEvent(event);

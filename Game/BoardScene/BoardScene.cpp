@@ -67,11 +67,6 @@
 namespace {
 
 constexpr int kFinished = 19;
-constexpr int kBoardFinishedPopup = 7;
-constexpr int kDiscoveryPopup = 16;
-constexpr int kChestOpenedPopup = 19;
-constexpr int kChallengeSummaryPopup = 36;
-constexpr int kSpecialOfferPopup = 38;
 constexpr int kCaravanKind = 3;
 constexpr float kBoardMargin = 6.0f; // between a shrunk grid and the bar or the bottom edge
 constexpr float kPieceOverhang = 30.0f;
@@ -292,7 +287,7 @@ bool BoardScene::init(int boardMode, GameRuleset* ruleset, VillageDefinition* vi
     {
         // The voyage waits on the chest until its popup goes; without a popup it sails on.
         sea->mOpenChest = [this, sea] {
-            if (GetPopupOfType(kChestOpenedPopup) == nullptr && !IsPopupQueued(kChestOpenedPopup))
+            if (GetPopupOfType(KVPopupTypeChestOpened) == nullptr && !IsPopupQueued(KVPopupTypeChestOpened))
                 sea->ContinueVoyage();
         };
     }
@@ -628,7 +623,7 @@ bool BoardScene::HandleEvent(const MRWEvent& event)
 
 void BoardScene::OpenDiscoveryPopup(PuzzleDefinition* puzzle, int presentFlag, const char* source)
 {
-    TryToAddPopup(kDiscoveryPopup, new PuzzleDiscoveryPopupData(puzzle, presentFlag, source), true);
+    TryToAddPopup(KVPopupTypePuzzleDiscovery, new PuzzleDiscoveryPopupData(puzzle, presentFlag, source), true);
 }
 
 void BoardScene::TryToPlayVillageChallengeTutorial(int challengeId)
@@ -676,7 +671,7 @@ bool BoardScene::HandleBackButton()
 
 bool BoardScene::CanSceneShowPopup(KVPopupType type, PopupData*, bool)
 {
-    return type != kSpecialOfferPopup || mpBoard == nullptr || !mpBoard->mbTouchClaimed;
+    return type != KVPopupTypeSpecialOffer || mpBoard == nullptr || !mpBoard->mbTouchClaimed;
 }
 
 int BoardScene::GetSceneMusicId()
@@ -826,7 +821,7 @@ void BoardScene::OnPopupHidden(KVPopup* popup)
 
 void BoardScene::OnEndPopupHidden(KVPopup* popup)
 {
-    if (popup->GetPopupType() == kChallengeSummaryPopup)
+    if (popup->GetPopupType() == KVPopupTypeChallengeSummary)
     {
         const TimeFlowBar* bar = TimeFlowBar::GetCurrent();
         bool leftEarly = bar != nullptr && bar->GetMoves() != bar->GetMaxMoves();
@@ -838,7 +833,7 @@ void BoardScene::OnEndPopupHidden(KVPopup* popup)
         Finish(false, leftEarly);
         return;
     }
-    if (popup->GetPopupType() != kBoardFinishedPopup)
+    if (popup->GetPopupType() != KVPopupTypeBoardFinished)
         return;
     const BoardFinishedChoice choice = finishedPopupReader() ? finishedPopupReader()(popup) : BoardFinishedChoice();
     if (choice.continued)
@@ -990,13 +985,13 @@ void BoardScene::ShowBoardFinishedPopup()
             engine::log("BoardScene::ShowBoardFinishedPopup: a board without rules has no result popup");
             return;
         }
-        TryToAddPopup(kBoardFinishedPopup,
+        TryToAddPopup(KVPopupTypeBoardFinished,
                       new BoardFinishedData(this, mpGameRuleset, miMineMovesExtensions, CheckNewHighScore()), true);
         ++miMineMovesExtensions;
         return;
     }
     const KVPopup* top = GetTopPopup();
-    if (top != nullptr && top->GetPopupType() == kChallengeSummaryPopup)
+    if (top != nullptr && top->GetPopupType() == KVPopupTypeChallengeSummary)
     {
         ++miMineMovesExtensions;
         return;
@@ -1020,7 +1015,7 @@ void BoardScene::ShowBoardFinishedPopup()
         Finish(false, false);
         return;
     }
-    TryToAddPopup(kChallengeSummaryPopup, new ChallengeSummaryPopupData(challenge, kind == kRoyalQuestKind), true);
+    TryToAddPopup(KVPopupTypeChallengeSummary, new ChallengeSummaryPopupData(challenge, kind == kRoyalQuestKind), true);
     ++miMineMovesExtensions;
 }
 

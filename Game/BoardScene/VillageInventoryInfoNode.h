@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoardScene/InventoryInfoNode.h"
+#include "UI/KVPopupType.h"
 
 #include "math/Size.h"
 
@@ -64,7 +65,7 @@ public:
     static constexpr int kFingerTag = 1132;
     static constexpr float kReturnDelay = 0.5f;
     static constexpr int kUnitSound = 46;
-    static constexpr int kChestPopupType = 19;
+    static constexpr int kChestPopupType = KVPopupTypeChestOpened;
     // The one delayed view change that may be pending.
     static constexpr int kPendingActionTag = 1133;
 

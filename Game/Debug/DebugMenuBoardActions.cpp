@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr int kWhatsNewPopupType = 46;
-constexpr int kStartEndGamePopupType = 50;
 // After the scenes' own listeners (0), so that a touch they consume does not restore.
 constexpr int kRestorePriority = 2;
 
@@ -262,12 +260,12 @@ void DebugMenu::showLatestWhatsNewPopup()
     if (entries.empty())
         return;
     if (auto* scene = runningSceneAs<KVScene>())
-        scene->TryToAddPopup(kWhatsNewPopupType, new WhatsNewPopupData(&entries.rbegin()->second), true);
+        scene->TryToAddPopup(KVPopupTypeWhatsNew, new WhatsNewPopupData(&entries.rbegin()->second), true);
 }
 
 void DebugMenu::showStartEndGamePopup()
 {
     engine::log("DebugMenu::showStartEndGamePopup");
     if (auto* scene = runningSceneAs<KVScene>())
-        scene->TryToAddPopup(kStartEndGamePopupType, nullptr, true);
+        scene->TryToAddPopup(KVPopupTypeStartEndGame, nullptr, true);
 }

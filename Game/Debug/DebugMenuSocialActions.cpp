@@ -23,8 +23,6 @@ namespace {
 
 using namespace marrowick::korvalle::social;
 
-constexpr int kLeaderboardPopupType = 31;
-
 std::string line(const char* name, bool value)
 {
     return std::string(name) + (value ? "1" : "0") + "\n";
@@ -250,5 +248,5 @@ void DebugMenu::socialShowLeaderboards()
     engine::log("DebugMenu::socialShowLeaderboards");
     engine::Director* director = engine::Director::getInstance();
     if (auto* village = dynamic_cast<VillageScene*>(director == nullptr ? nullptr : director->getRunningScene()))
-        village->TryToAddPopup(kLeaderboardPopupType, nullptr, true);
+        village->TryToAddPopup(KVPopupTypeLeaderboard, nullptr, true);
 }

@@ -194,7 +194,7 @@ void KingdomScene::SetInteractive(bool interactive)
 void KingdomScene::OnPopupShown(KVPopup* popup)
 {
     KVScene::OnPopupShown(popup);
-    if (popup != nullptr && popup->GetPopupType() == 1)
+    if (popup != nullptr && popup->GetPopupType() == KVPopupTypeShop)
         tryToPlayTutorial(this, kTutorialKingdomShopCastle);
 }
 
@@ -245,7 +245,7 @@ void KingdomScene::onEnterTransitionDidFinishAfterAchievementCheck()
     if (player != nullptr && player->CurrentVillage > 1)
     {
         for (InAppDefinition* offer : player->GetUnseenSpecialOffers())
-            TryToAddPopup(38, new SpecialOfferPopupData(offer, false), true);
+            TryToAddPopup(KVPopupTypeSpecialOffer, new SpecialOfferPopupData(offer, false), true);
     }
     const Config* config = Config::GetInstance();
     DialogDefinition* gate = config != nullptr ? config->GetDialogDefinition(kContentGatingDialogId) : nullptr;
@@ -383,7 +383,7 @@ void KingdomScene::TutorialSuggestBuyingCastle(std::int32_t value, std::function
                 bottom->RemoveFingerPointer();
             return false;
         case kMRWEventPopupOpened:
-            if (!isPopupEvent(event, 39))
+            if (!isPopupEvent(event, KVPopupTypeRateGame))
                 return false;
         {
             unregisterFromAllEvents(self);

@@ -27,8 +27,6 @@
 namespace {
 
 constexpr int kBarrierDialog = 2012;
-constexpr int kPassBarrierPopup = 22;
-constexpr int kBarrierMessagePopup = 27;
 constexpr int kRuneCurrency = 2;
 constexpr int kRunesRefreshMask = 32;
 
@@ -94,7 +92,7 @@ void LandLayer::onBarrierClicked(LandBarrier* barrier)
     const int spotKey = barrier->miId;
     if (!isPaidBarrier(spotKey))
     {
-        mpScene->TryToAddPopup(kBarrierMessagePopup, new MessagePopupData(std::function<void()>()), true);
+        mpScene->TryToAddPopup(KVPopupTypeBarrierMessage, new MessagePopupData(std::function<void()>()), true);
         return;
     }
     const LandSpotDefinition* definition = spotDefinition(spotKey);
@@ -106,9 +104,9 @@ void LandLayer::onBarrierClicked(LandBarrier* barrier)
     };
     auto cancel = [this, alive] {
         if (!alive.expired() && mpScene != nullptr)
-            mpScene->ClosePopupOfType(kPassBarrierPopup);
+            mpScene->ClosePopupOfType(KVPopupTypePassBarrierConfirmation);
     };
-    mpScene->TryToAddPopup(kPassBarrierPopup,
+    mpScene->TryToAddPopup(KVPopupTypePassBarrierConfirmation,
                            new PassBarrierConfirmationPopupData(LocalisationManager::Localised("pass_barrier_h"),
                                                                 LocalisationManager::Localised("pass_barrier_t"), cost,
                                                                 confirm, cancel),
@@ -130,7 +128,7 @@ void LandLayer::passBarrier(int spotKey, int cost)
     profile->AddRunes(-cost);
     TopBar::RefreshCurrent(kRunesRefreshMask, true);
     if (mpScene != nullptr)
-        mpScene->ClosePopupOfType(kPassBarrierPopup);
+        mpScene->ClosePopupOfType(KVPopupTypePassBarrierConfirmation);
     finishSpot(spotKey);
     saveProfileAndLand();
     if (mpCaravan != nullptr)

@@ -60,7 +60,6 @@ namespace {
 
 constexpr int kCaravanLeavesSound = 73;
 constexpr int kCaravanTapSound = 1;
-constexpr int kCaravanPopup = 25;
 constexpr int kCastleObstacle = 2;
 constexpr int kCastleDecoration = 1;
 constexpr int kCaravanChallengeManager = 1;
@@ -591,7 +590,7 @@ void LandLayer::onCaravanClicked(PathCaravan* caravan)
     if (mpScene == nullptr)
         return;
     CaravanDefinition* obstacle = caravanDefinition(currentObstacle());
-    mpScene->TryToAddPopup(kCaravanPopup,
+    mpScene->TryToAddPopup(KVPopupTypeCaravan,
                            new CaravanPopupData(mpLandSave->miCurrentObstacleIndex,
                                                 static_cast<int>(target->GetRoadIds().size()), caravan->mbWagon, obstacle),
                            true);

@@ -56,7 +56,6 @@ namespace {
 
 constexpr int kStartSound = 88;
 constexpr int kVillageNamedSound = 105;
-constexpr int kVillageNamePopup = 14;
 constexpr int kRuneCurrency = 2;
 constexpr int kRunesRefreshMask = 32;
 constexpr int kCastleSpotType = 1;
@@ -734,7 +733,7 @@ void LandLayer::tryToBuildVillageOnSpot(LandSpot* spot)
         if (village != mVillages.end())
             enterVillage(village->second, {});
     });
-    if (!mpScene->TryToAddPopup(kVillageNamePopup, data, false))
+    if (!mpScene->TryToAddPopup(KVPopupTypeEnterVillageName, data, false))
     {
         miPendingSpotId = key;
         return;

@@ -57,8 +57,6 @@ constexpr int kCastleHerald = 11;
 constexpr int kCastleSpotType = 1;
 constexpr int kCastleMarkerTag = 160;
 constexpr int kTopZOrder = INT_MAX;
-constexpr int kRatingPopup = 39;
-constexpr int kPaintPopup = 12;
 constexpr float kCollectAllDelay = 0.9f;
 
 bool isFinished(LandSpotState state)
@@ -336,7 +334,7 @@ bool LandLayer::openCastlePaint()
     if (castle == nullptr || mpScene == nullptr)
         return false;
     auto* painted = const_cast<CastleEntityDefinition*>(castle);
-    return mpScene->TryToAddPopup(kPaintPopup,
+    return mpScene->TryToAddPopup(KVPopupTypePaint,
                                   new PaintPopupData(static_cast<BaseEntity*>(painted), mpLandSave->mCastleRoofColor,
                                                      mpLandSave->mCastleWallsColor),
                                   false);
@@ -488,7 +486,7 @@ void LandLayer::onBonusDropCollected(BonusDrop* drop)
     {
         mbAskForRating = false;
         if (mpScene != nullptr)
-            mpScene->TryToAddPopup(kRatingPopup, nullptr, true);
+            mpScene->TryToAddPopup(KVPopupTypeRateGame, nullptr, true);
     }
     CloudSaveManager* saves = CloudSaveManager::GetInstance();
     if (saves != nullptr)

@@ -474,13 +474,13 @@ void MainMenuScene::startInitialization()
     ENGINE_ASSERT(meState == State::None && "meState == State::None");
     meState = State::Initialization;
     const bool waitPopupResult =
-        TryToAddPopup(30, new LoadingPopupData(text("mm_loading"), nullptr, false, false), true);
+        TryToAddPopup(KVPopupTypeLoading, new LoadingPopupData(text("mm_loading"), nullptr, false, false), true);
     ENGINE_ASSERT(waitPopupResult && "waitPopupResult");
     mpLoadingOpenedWait = runOnEvent(kMRWEventPopupOpened, [this](const MRWEvent& event) {
         mpLoadingOpenedWait = nullptr;
         const auto* mrwData = dynamic_cast<const MRWEventData<KVPopup*>*>(event.GetData());
         ENGINE_ASSERT(mrwData != nullptr && mrwData->GetValue() != nullptr &&
-                      mrwData->GetValue()->GetPopupType() == 30 &&
+                      mrwData->GetValue()->GetPopupType() == KVPopupTypeLoading &&
                       "mrwData->GetValue()->GetType() == KVPopupType::KVPopupTypeLoading");
         initializeSave([] {
             initializeTerms([] {
@@ -489,12 +489,13 @@ void MainMenuScene::startInitialization()
                 initializeSocial();
                 initializeDynamicConfig();
                 MainMenuScene* menu = runningMenu();
-                const bool waitPopup = menu != nullptr && menu->GetPopupOfType(30) != nullptr;
+                const bool waitPopup = menu != nullptr && menu->GetPopupOfType(KVPopupTypeLoading) != nullptr;
                 ENGINE_ASSERT(waitPopup && "waitPopup");
-                menu->ClosePopupOfType(30);
+                menu->ClosePopupOfType(KVPopupTypeLoading);
                 menu->mpLoadingClosedWait = runOnEvent(kMRWEventPopupClosed, [menu](const MRWEvent& closed) {
                     const auto* data = dynamic_cast<const MRWEventData<KVPopup*>*>(closed.GetData());
-                    if (data == nullptr || data->GetValue() == nullptr || data->GetValue()->GetPopupType() != 30)
+                    if (data == nullptr || data->GetValue() == nullptr ||
+                        data->GetValue()->GetPopupType() != KVPopupTypeLoading)
                         return false;
                     menu->mpLoadingClosedWait = nullptr;
                     if (auto* shown = dynamic_cast<MainMenuScene*>(data->GetValue()->GetScene()))
@@ -564,7 +565,7 @@ void MainMenuScene::startDisplayingMenu()
     }
     if (fresh)
     {
-        TryToAddPopup(54, new MessageFromDevsData(
+        TryToAddPopup(KVPopupTypeMessageFromDevs, new MessageFromDevsData(
                               [] {
                                   initializeNotifications();
                                   if (Profile* profile = Profile::GetInstance())
@@ -762,7 +763,7 @@ void MainMenuScene::onStartClicked()
 
     if (isFreshStart())
     {
-        TryToAddPopup(32, nullptr, false);
+        TryToAddPopup(KVPopupTypeChooseSex, nullptr, false);
         return;
     }
     mbLeavingMenu = true;
@@ -807,14 +808,14 @@ void MainMenuScene::FadeCloudsThenGoToGame(bool clearFreshStart)
 
 void MainMenuScene::onOptionsClicked()
 {
-    TryToAddPopup(24, nullptr, false);
+    TryToAddPopup(KVPopupTypeOptions, nullptr, false);
 }
 
 void MainMenuScene::onKingdomNameClicked()
 {
     if (mbIntroRunning || isFreshStart())
         return;
-    TryToAddPopup(13, nullptr, false);
+    TryToAddPopup(KVPopupTypeEnterKingdomName, nullptr, false);
 }
 
 void MainMenuScene::onGPGSClicked()
@@ -838,7 +839,7 @@ void MainMenuScene::onGPGSClicked()
                 menu->createGameServiceButton();
         });
     // A prompt that cannot be made leaves the menu as it was rather than stopping the game.
-    if (!TryToAddPopup(35, data, true))
+    if (!TryToAddPopup(KVPopupTypeLoginToPlayGames, data, true))
     {
         engine::log("MainMenuScene: the games-service log-in prompt could not be opened");
         createGameServiceButton();
@@ -869,17 +870,19 @@ void MainMenuScene::OnPlayGamesLogin(bool success)
     auto* running = dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene());
     if (running == nullptr)
         return;
-    running->TryToAddPopup(20, new ConfirmationPopupData(text("sq_warning"), text("gpgs_login_failed"),
-                                                         [] {
-                                                             auto* scene = dynamic_cast<KVScene*>(
-                                                                 engine::Director::getInstance()->getRunningScene());
-                                                             if (scene == nullptr)
-                                                                 return;
-                                                             scene->ClosePopupOfType(20);
-                                                             if (auto* menu = dynamic_cast<MainMenuScene*>(scene))
-                                                                 menu->createGameServiceButton();
-                                                         },
-                                                         nullptr, "", true, ""),
+    running->TryToAddPopup(KVPopupTypeConfirmation,
+                           new ConfirmationPopupData(
+                               text("sq_warning"), text("gpgs_login_failed"),
+                               [] {
+                                   auto* scene =
+                                       dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene());
+                                   if (scene == nullptr)
+                                       return;
+                                   scene->ClosePopupOfType(KVPopupTypeConfirmation);
+                                   if (auto* menu = dynamic_cast<MainMenuScene*>(scene))
+                                       menu->createGameServiceButton();
+                               },
+                               nullptr, "", true, ""),
                            false);
 }
 
@@ -901,26 +904,26 @@ void MainMenuScene::OnPopupHidden(KVPopup* popup)
     KVScene::OnPopupHidden(popup);
     switch (type)
     {
-    case 13:
+    case KVPopupTypeEnterKingdomName:
         if (isFreshStart())
             mpKingdomNameMenu->setEnabled(false);
         else if (mpRibbonLabel != nullptr && Profile::GetInstance() != nullptr)
             mpRibbonLabel->setText(Profile::GetInstance()->GetKingdomName(), 9);
         showSideButtons();
         break;
-    case 20:
-    case 35:
+    case KVPopupTypeConfirmation:
+    case KVPopupTypeLoginToPlayGames:
         if (onlyOpen)
             showSideButtons();
         break;
-    case 24:
+    case KVPopupTypeOptions:
         showSideButtons();
         refreshTexts();
         break;
-    case 54:
+    case KVPopupTypeMessageFromDevs:
         holdSignInView(false);
         break;
-    case 32:
+    case KVPopupTypeChooseSex:
         if (chosen)
             startPlayingIntro();
         else

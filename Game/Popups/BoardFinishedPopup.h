@@ -31,7 +31,7 @@ class KVScaleBar;
 class BoardFinishedPopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 7;
+    static constexpr KVPopupType kType = KVPopupTypeBoardFinished;
     static constexpr float kInnerWidth = 374.0f;
     static constexpr float kFrameWidth = 416.0f;
     static constexpr int kShowSound = 49;

@@ -25,7 +25,7 @@ enum class BoosterBoughtPopupState
 class BoosterBoughtPopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 37;
+    static constexpr KVPopupType kType = KVPopupTypeBoosterBought;
     static constexpr float kToolSpacing = 205.0f;
     static constexpr float kDropDelay = 2.5f;
 

@@ -23,7 +23,7 @@ class KVGUIBackground;
 class CaravanPopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 25;
+    static constexpr KVPopupType kType = KVPopupTypeCaravan;
     static constexpr float kMinWidth = 505.0f;
     static constexpr float kHeight = 466.0f;
     static constexpr float kJourneyWidth = 444.0f;

@@ -22,7 +22,7 @@ class KVScale9Node;
 class ChallengeSummaryPopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 36;
+    static constexpr KVPopupType kType = KVPopupTypeChallengeSummary;
     static constexpr int kShowSound = 43;
 
     // Null without a challenge.

@@ -25,7 +25,7 @@ class TreasureDefinition;
 class ChestOpenedPopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 19;
+    static constexpr KVPopupType kType = KVPopupTypeChestOpened;
     static constexpr int kShowSound = 117;
     static constexpr int kCloseSound = 89;
 

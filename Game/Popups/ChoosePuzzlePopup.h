@@ -28,7 +28,7 @@ class VillageDefinition;
 class ChoosePuzzlePopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 15;
+    static constexpr KVPopupType kType = KVPopupTypeChoosePuzzle;
     static constexpr int kClickSound = 87;
     static constexpr int kPerRow = 5;
     static constexpr int kPerPage = 10;

@@ -17,7 +17,7 @@ class KVScale9Node;
 class ChooseSexPopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 32;
+    static constexpr KVPopupType kType = KVPopupTypeChooseSex;
 
     static ChooseSexPopup* create(KVScene* scene);
     // Gives the popup factory the creation function.

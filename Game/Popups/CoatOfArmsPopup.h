@@ -30,7 +30,7 @@ class MRWToggle;
 class CoatOfArmsPopup : public KVPopup, public engine::extension::TableViewDelegate, public MRWEventListener
 {
 public:
-    static constexpr KVPopupType kType = 23;
+    static constexpr KVPopupType kType = KVPopupTypeCoatOfArms;
     static constexpr int kCellsPerRow = 6;
     static constexpr int kPageSound = 87;
     static constexpr int kBubbleActionTag = 111;

@@ -590,7 +590,8 @@ void DailyRewardPopup::ClaimReward()
         return;
     }
     // A discovery that neither opened nor waits in the queue would leave the book open for good.
-    if (mpScene != nullptr && mpScene->GetPopupOfType(16) == nullptr && !mpScene->IsPopupQueued(16))
+    if (mpScene != nullptr && mpScene->GetPopupOfType(KVPopupTypePuzzleDiscovery) == nullptr &&
+        !mpScene->IsPopupQueued(KVPopupTypePuzzleDiscovery))
     {
         engine::log("DailyRewardPopup::ClaimReward: the special prize's discovery popup did not open");
         OnRewardReceived();
@@ -611,7 +612,7 @@ bool DailyRewardPopup::HandleEvent(const MRWEvent& event)
         return false;
     const auto* data = dynamic_cast<const MRWEventData<KVPopup*>*>(event.GetData());
     const KVPopup* popup = data != nullptr ? data->GetValue() : nullptr;
-    if (popup != nullptr && popup->GetPopupType() == 16)
+    if (popup != nullptr && popup->GetPopupType() == KVPopupTypePuzzleDiscovery)
     {
         mbWaitingForDiscovery = false;
         OnRewardReceived();

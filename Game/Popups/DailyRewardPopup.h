@@ -29,7 +29,7 @@ struct DailyRewardDefinition;
 class DailyRewardPopup : public KVPopup, public MRWEventListener
 {
 public:
-    static constexpr KVPopupType kType = 48;
+    static constexpr KVPopupType kType = KVPopupTypeDailyReward;
     static constexpr int kCardsPerStrip = 5;
 
     // Null when the table has no definition for today.

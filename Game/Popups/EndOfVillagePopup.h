@@ -32,7 +32,7 @@ class VillageDefinition;
 class EndOfVillagePopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 11;
+    static constexpr KVPopupType kType = KVPopupTypeEndOfVillage;
     static constexpr int kYesSound = 75;
     static constexpr int kTickSound = 78;
     static constexpr int kCountLoopSound = 84;

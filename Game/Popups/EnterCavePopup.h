@@ -17,7 +17,7 @@ class VillageDefinition;
 class EnterCavePopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 4;
+    static constexpr KVPopupType kType = KVPopupTypeEnterCave;
     static constexpr int kCaveMoves = 10;
     static constexpr int kImageEntity = 134;
     static constexpr float kWidth = 300.0f;

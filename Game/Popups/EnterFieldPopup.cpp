@@ -565,7 +565,8 @@ void EnterFieldPopup::OnPuzzleButtonClicked(engine::Ref* sender)
     anchor.y += secondRow ? size.height / 2 : -size.height / 2;
     mpSelectedPuzzleButton = button;
     PuzzleDefinition* piece = config->GetPuzzleDefinition(std::atoi(button->getName().c_str()));
-    mpScene->TryToAddPopup(15, new ChoosePuzzlePopupData(this, piece, mpVillage, anchor, secondRow), false);
+    mpScene->TryToAddPopup(KVPopupTypeChoosePuzzle,
+                           new ChoosePuzzlePopupData(this, piece, mpVillage, anchor, secondRow), false);
 }
 
 void EnterFieldPopup::OnPuzzleChosen(PuzzleDefinition* piece)

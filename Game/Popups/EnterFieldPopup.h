@@ -31,7 +31,7 @@ class VillageDefinition;
 class EnterFieldPopup : public KVPopup, public MRWEventListener
 {
 public:
-    static constexpr KVPopupType kType = 3;
+    static constexpr KVPopupType kType = KVPopupTypeEnterField;
     static constexpr int kRowTag = 4080;
     static constexpr int kHintTag = 4081; // the line under grey pieces
     static constexpr int kExtraMovesTool = 1098;

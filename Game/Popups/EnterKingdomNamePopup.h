@@ -6,7 +6,7 @@
 class EnterKingdomNamePopup : public EnterNamePopup
 {
 public:
-    static constexpr KVPopupType kType = 13;
+    static constexpr KVPopupType kType = KVPopupTypeEnterKingdomName;
     static constexpr int kBlacklistDialog = 163;
 
     // Gives the popup factory the creation function.

@@ -56,8 +56,6 @@ constexpr int kButtonStyleDisabled = 5;
 constexpr int kMissingPulseTag = 870;
 constexpr float kMissingPulseSeconds = 0.18f;
 constexpr float kMissingPulseScale = 1.12f;
-constexpr int kAlmanacPopup = 17;
-constexpr int kInAppShopPopup = 10;
 constexpr int kPointerZ = 2147483647;
 constexpr float kPlainWidth = 593.0f;
 constexpr float kPlainHeight = 303.0f;
@@ -398,7 +396,7 @@ bool EnterMinePopup::HandleEvent(const MRWEvent& event)
     const auto* data = dynamic_cast<const MRWEventData<KVPopup*>*>(event.GetData());
     const KVPopup* hidden = data != nullptr ? data->GetValue() : nullptr;
     if (hidden != nullptr && hidden != this &&
-        (hidden->GetPopupType() == kAlmanacPopup || hidden->GetPopupType() == kInAppShopPopup))
+        (hidden->GetPopupType() == KVPopupTypeAlmanac || hidden->GetPopupType() == KVPopupTypeInApps))
         Rebuild();
     return false;
 }

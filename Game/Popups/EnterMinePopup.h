@@ -27,7 +27,7 @@ class VillageDefinition;
 class EnterMinePopup : public KVPopup, public MRWEventListener
 {
 public:
-    static constexpr KVPopupType kType = 5;
+    static constexpr KVPopupType kType = KVPopupTypeEnterMine;
     static constexpr int kMovesForCoins = 10;
     static constexpr int kMovesToEnter = 10;
     static constexpr int kFoodTileSize = 122;

@@ -366,7 +366,8 @@ void EnterSeaPopup::SetInteractive(bool interactive)
 void EnterSeaPopup::HidePopup(bool remove, float)
 {
     if (mpScene != nullptr)
-        if (KVPopup* top = mpScene->GetTopPopup(); top != nullptr && top != this && top->GetPopupType() == kCargoPopupType)
+        if (KVPopup* top = mpScene->GetTopPopup();
+            top != nullptr && top != this && top->GetPopupType() == KVPopupTypeEnterSeaResourceLoad)
             top->HidePopup(remove, kHideSeconds);
     KVPopup::HidePopup(remove, kHideSeconds);
 }
@@ -388,7 +389,7 @@ void EnterSeaPopup::OnSlotClicked(engine::Ref* sender)
     if (slot == nullptr || mpScene == nullptr)
         return;
     SoundPlayHook::PlaySound(kSlotSound, false, 0, 1);
-    mpScene->TryToAddPopup(kCargoPopupType,
+    mpScene->TryToAddPopup(KVPopupTypeEnterSeaResourceLoad,
                            new EnterSeaResourceLoadPopupData(mpVillageDef, slot->miSlotKind,
                                                              const_cast<ResourceDefinition*>(slot->mpResourceDef),
                                                              slot->miSlotNumber, mbAllowSelectingResourcesWhenNoneAvailable),
@@ -455,7 +456,7 @@ bool EnterSeaPopup::HandleEvent(const MRWEvent& event)
     const auto* data = dynamic_cast<const MRWEventData<KVPopup*>*>(event.GetData());
     const KVPopup* destroyed = data != nullptr ? data->GetValue() : nullptr;
     if (destroyed == nullptr || destroyed == this || mpScene->GetTopPopup() != this ||
-        destroyed->GetPopupType() == kCargoPopupType)
+        destroyed->GetPopupType() == KVPopupTypeEnterSeaResourceLoad)
         return false;
     // The visit may have used up what a slot holds.
     for (const auto& entry : mmSlots)

@@ -32,8 +32,7 @@ class VillageDefinition;
 class EnterSeaPopup : public KVPopup, public MRWEventListener
 {
 public:
-    static constexpr KVPopupType kType = 8;
-    static constexpr int kCargoPopupType = 9;
+    static constexpr KVPopupType kType = KVPopupTypeEnterSea;
     static constexpr int kSlotTag = 114;
     static constexpr int kLoadedTag = 113;
     static constexpr int kLoadLabelTag = 2048;

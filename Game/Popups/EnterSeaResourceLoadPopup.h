@@ -20,7 +20,7 @@ class VillageDefinition;
 class EnterSeaResourceLoadPopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 9;
+    static constexpr KVPopupType kType = KVPopupTypeEnterSeaResourceLoad;
     static constexpr int kTileSize = 122;
     static constexpr int kPickSound = 71;
 

@@ -8,7 +8,7 @@
 class EnterVillageNamePopup : public EnterNamePopup
 {
 public:
-    static constexpr KVPopupType kType = 14;
+    static constexpr KVPopupType kType = KVPopupTypeEnterVillageName;
     static constexpr int kBlacklistDialog = 164;
 
     // Gives the popup factory the creation function.

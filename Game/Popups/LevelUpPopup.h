@@ -26,7 +26,7 @@ class KVScale9Node;
 class LevelUpPopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 6;
+    static constexpr KVPopupType kType = KVPopupTypeLevelUp;
     static constexpr int kShowSound = 43;
     static constexpr int kShowSecondSound = 76;
     static constexpr int kSelectSound = 87;

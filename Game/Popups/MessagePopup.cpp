@@ -51,14 +51,14 @@ MessagePopup* MessagePopup::create(KVScene* scene, KVPopupType type, const std::
 {
     switch (type)
     {
-    case 26: return createTutorial1(scene, callback);
-    case 28: return createTutorial2(scene, callback);
-    case 41: return createTutorial3(scene, callback);
-    case 40: return createTutorial4(scene, callback);
-    case 27: return createBarrier(scene, callback);
-    case 43: return createUpdate(scene, callback);
-    case 45: return createCloudOff(scene, callback);
-    case 52: return createCloudLogin(scene, callback);
+    case KVPopupTypeTutorial1Message: return createTutorial1(scene, callback);
+    case KVPopupTypeTutorial2Message: return createTutorial2(scene, callback);
+    case KVPopupTypeTutorial3Message: return createTutorial3(scene, callback);
+    case KVPopupTypeTutorial4Message: return createTutorial4(scene, callback);
+    case KVPopupTypeBarrierMessage: return createBarrier(scene, callback);
+    case KVPopupTypeUpdateMessage: return createUpdate(scene, callback);
+    case KVPopupTypeCloudOffMessage: return createCloudOff(scene, callback);
+    case KVPopupTypeCloudLoginMessage: return createCloudLogin(scene, callback);
     default:
         engine::log("MessagePopup::create: type %d is no message", type);
         return nullptr;
@@ -74,7 +74,7 @@ MessagePopup* MessagePopup::build(KVScene* scene, KVPopupType type, const Initia
 
 MessagePopup* MessagePopup::createTutorial1(KVScene* scene, const std::function<void()>& callback)
 {
-    return build(scene, 26, [&](MessagePopup* popup) {
+    return build(scene, KVPopupTypeTutorial1Message, [&](MessagePopup* popup) {
         return popup->initWithAnimation("Animations/tutorial_01.sam", "tut_popup_1_t", "tut_popup_1_h", "ok_button",
                                         callback);
     });
@@ -82,7 +82,7 @@ MessagePopup* MessagePopup::createTutorial1(KVScene* scene, const std::function<
 
 MessagePopup* MessagePopup::createTutorial2(KVScene* scene, const std::function<void()>& callback)
 {
-    return build(scene, 28, [&](MessagePopup* popup) {
+    return build(scene, KVPopupTypeTutorial2Message, [&](MessagePopup* popup) {
         return popup->initWithAnimation("Animations/tutorial_02.sam", "tut_popup_2_t", "tut_popup_2_h", "ok_button",
                                         callback);
     });
@@ -90,7 +90,7 @@ MessagePopup* MessagePopup::createTutorial2(KVScene* scene, const std::function<
 
 MessagePopup* MessagePopup::createTutorial3(KVScene* scene, const std::function<void()>& callback)
 {
-    return build(scene, 41, [&](MessagePopup* popup) {
+    return build(scene, KVPopupTypeTutorial3Message, [&](MessagePopup* popup) {
         return popup->initWithAnimation("Animations/tutorial_03.sam", "tut_popup_3_t", "tut_popup_3_h", "ok_button",
                                         callback);
     });
@@ -98,7 +98,7 @@ MessagePopup* MessagePopup::createTutorial3(KVScene* scene, const std::function<
 
 MessagePopup* MessagePopup::createTutorial4(KVScene* scene, const std::function<void()>& callback)
 {
-    return build(scene, 40, [&](MessagePopup* popup) {
+    return build(scene, KVPopupTypeTutorial4Message, [&](MessagePopup* popup) {
         return popup->initWithAnimation("Animations/tutorial_04.sam", "tut_popup_4_t", "tut_popup_4_h", "ok_button",
                                         callback);
     });
@@ -106,14 +106,14 @@ MessagePopup* MessagePopup::createTutorial4(KVScene* scene, const std::function<
 
 MessagePopup* MessagePopup::createBarrier(KVScene* scene, const std::function<void()>& callback)
 {
-    return build(scene, 27, [&](MessagePopup* popup) {
+    return build(scene, KVPopupTypeBarrierMessage, [&](MessagePopup* popup) {
         return popup->initWithText("popup_barrier1_t", kBarrierLineWidth, "popup_barrier1_h", "ok_button", callback);
     });
 }
 
 MessagePopup* MessagePopup::createUpdate(KVScene* scene, const std::function<void()>& callback)
 {
-    return build(scene, 43, [&](MessagePopup* popup) {
+    return build(scene, KVPopupTypeUpdateMessage, [&](MessagePopup* popup) {
         // The player can only leave for the store: the game goes no further.
         popup->mbCloseOnButton = false;
         return popup->initWithText("popup_update_t", kMessageLineWidth, "popup_update_h", "popup_update_b", callback);
@@ -123,7 +123,7 @@ MessagePopup* MessagePopup::createUpdate(KVScene* scene, const std::function<voi
 MessagePopup* MessagePopup::createCloudOff(KVScene* scene, const std::function<void()>& callback)
 {
     const bool playGames = SocialManager::IsPlayGamesSupported();
-    return build(scene, 45, [&](MessagePopup* popup) {
+    return build(scene, KVPopupTypeCloudOffMessage, [&](MessagePopup* popup) {
         return popup->initWithText(playGames ? "gpgs_off_t2" : "cloud_off_t2", kMessageLineWidth,
                                    playGames ? "gpgs_off_h" : "cloud_off_h", "ok_button", callback);
     });
@@ -131,7 +131,7 @@ MessagePopup* MessagePopup::createCloudOff(KVScene* scene, const std::function<v
 
 MessagePopup* MessagePopup::createCloudLogin(KVScene* scene, const std::function<void()>& callback)
 {
-    return build(scene, 52, [&](MessagePopup* popup) {
+    return build(scene, KVPopupTypeCloudLoginMessage, [&](MessagePopup* popup) {
         return popup->initWithText("gpg_save_login_t", kMessageLineWidth, "gpg_save_login_h", "ok_button", callback);
     });
 }

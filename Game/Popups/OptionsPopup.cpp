@@ -451,7 +451,7 @@ void OptionsPopup::FacebookCallback(engine::Ref*)
         },
         [] { engine::log("OptionsPopup - Facebook login canceled."); });
     // Refused only when the prompt cannot be made: the page stays as it is.
-    if (!scene->TryToAddPopup(34, data, true))
+    if (!scene->TryToAddPopup(KVPopupTypeLoginToFacebook, data, true))
         engine::log("OptionsPopup::FacebookCallback - the log-in prompt could not be opened");
 }
 
@@ -598,7 +598,7 @@ void OptionsPopup::CloudToggleCallback(engine::Ref*)
             engine::log("OptionsPopup::CloudToggleCallback - the cloud is no longer available, keeping the storage");
             KeepStorage(Settings::GetInstance()->meSelectedSaveStorage == kCloudStorage);
             if (KVScene* owner = GetScene())
-                owner->ClosePopupOfType(20);
+                owner->ClosePopupOfType(KVPopupTypeConfirmation);
             return;
         }
         engine::log("toggling cloud!");
@@ -614,11 +614,11 @@ void OptionsPopup::CloudToggleCallback(engine::Ref*)
             return;
         KeepStorage(turningOff);
         if (KVScene* owner = GetScene())
-            owner->ClosePopupOfType(20);
+            owner->ClosePopupOfType(KVPopupTypeConfirmation);
         engine::log("cloud toggling cancelled!");
     };
-    const bool success =
-        scene->TryToAddPopup(20, new ConfirmationPopupData(title, body, choose, keep, "", false, ""), true);
+    const bool success = scene->TryToAddPopup(
+        KVPopupTypeConfirmation, new ConfirmationPopupData(title, body, choose, keep, "", false, ""), true);
     if (!success)
     {
         // No question could be asked: nothing changes.
@@ -635,7 +635,7 @@ void OptionsPopup::SignOutOfPlayGames()
     // The warning may be answered after this popup has gone: the player's choice still holds,
     // only the page is not rebuilt.
     const auto signOut = [this, scene, alive = std::weak_ptr<bool>(mpAlive)] {
-        scene->ClosePopupOfType(51);
+        scene->ClosePopupOfType(KVPopupTypeGPGCloudWarning);
         if (SocialManager* social = SocialManager::getInstance())
             social->logOutFromPlayGames();
         if (!IsStillOpen(scene, alive, this))
@@ -652,8 +652,10 @@ void OptionsPopup::SignOutOfPlayGames()
         signOut();
         return;
     }
-    if (!scene->TryToAddPopup(51, new GPGCloudWarningPopupData(signOut, [scene] { scene->ClosePopupOfType(51); }),
-                              false))
+    if (!scene->TryToAddPopup(
+            KVPopupTypeGPGCloudWarning,
+            new GPGCloudWarningPopupData(signOut, [scene] { scene->ClosePopupOfType(KVPopupTypeGPGCloudWarning); }),
+            false))
         engine::log("OptionsPopup::SignOutOfPlayGames - the warning could not be opened; still signed in");
 }
 
@@ -685,13 +687,14 @@ void OptionsPopup::PlayGamesCallback(engine::Ref*)
             auto* running = dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene());
             if (running == nullptr)
                 return;
-            running->TryToAddPopup(20,
-                                   new ConfirmationPopupData(text("sq_warning"), text("gpgs_login_failed"),
-                                                             [running] { running->ClosePopupOfType(20); }, nullptr, "",
-                                                             true, ""),
+            running->TryToAddPopup(KVPopupTypeConfirmation,
+                                   new ConfirmationPopupData(
+                                       text("sq_warning"), text("gpgs_login_failed"),
+                                       [running] { running->ClosePopupOfType(KVPopupTypeConfirmation); }, nullptr, "",
+                                       true, ""),
                                    false);
         },
         [] { engine::log("OptionsPopup - PlayGames login canceled."); });
-    if (!scene->TryToAddPopup(35, data, true))
+    if (!scene->TryToAddPopup(KVPopupTypeLoginToPlayGames, data, true))
         engine::log("OptionsPopup::PlayGamesCallback - the sign-in prompt could not be opened");
 }

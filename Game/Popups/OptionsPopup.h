@@ -29,7 +29,7 @@ class MRWToggle;
 class OptionsPopup : public KVPopup, public MRWEventListener
 {
 public:
-    static constexpr KVPopupType kType = 24;
+    static constexpr KVPopupType kType = KVPopupTypeOptions;
     static constexpr float kWidth = 835.0f;
     static constexpr float kHeight = 590.0f;
 

@@ -29,7 +29,7 @@ class MRWToggle;
 class PaintPopup : public KVPopup, public engine::extension::TableViewDelegate, public MRWEventListener
 {
 public:
-    static constexpr KVPopupType kType = 12;
+    static constexpr KVPopupType kType = KVPopupTypePaint;
     static constexpr int kCellsPerRow = 5;
     static constexpr int kPageSound = 87;
     static constexpr int kColourOffer = 31;

@@ -227,7 +227,7 @@ void PortalPopup::BuyToolsBooster()
     // Closing may free this popup; what follows keeps only copies.
     Close();
     if (scene != nullptr)
-        scene->TryToAddPopup(37, new IntData(id), true);
+        scene->TryToAddPopup(KVPopupTypeBoosterBought, new IntData(id), true);
     postEvent("ToolsBoosterBought", kMRWEventToolsBoosterBought, new MRWEventData<int>(id));
 }
 

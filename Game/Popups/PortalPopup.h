@@ -19,7 +19,7 @@ class VillageDefinition;
 class PortalPopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 29;
+    static constexpr KVPopupType kType = KVPopupTypePortal;
     static constexpr int kPortalWorker = 2012;
     static constexpr float kCardWidth = 248.0f;
     static constexpr float kCardHeight = 324.0f;

@@ -25,7 +25,7 @@ class VillageDefinition;
 class PuzzleDiscoveryPopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 16;
+    static constexpr KVPopupType kType = KVPopupTypePuzzleDiscovery;
 
     enum class State
     {

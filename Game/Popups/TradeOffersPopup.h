@@ -32,7 +32,7 @@ class TradeOffersPopup : public KVPopup,
                          public engine::extension::TableViewDelegate
 {
 public:
-    static constexpr KVPopupType kType = 47;
+    static constexpr KVPopupType kType = KVPopupTypeTradeOffers;
     static constexpr int kBuySound = 171;
     static constexpr int kRefreshActionTag = 112;
     static constexpr int kFirstCellTag = 111;

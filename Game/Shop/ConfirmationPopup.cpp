@@ -262,7 +262,7 @@ ConfirmationPopup* ConfirmationPopup::create(KVScene* scene, const std::string& 
                                              const Callback& yes, const Callback& no, const std::string& yesLabel,
                                              const std::string& noLabel)
 {
-    auto* popup = new ConfirmationPopup(scene, 20);
+    auto* popup = new ConfirmationPopup(scene, KVPopupTypeConfirmation);
     return Created(popup, popup->initWithText(header, value, yes, no, yesLabel, noLabel));
 }
 
@@ -271,7 +271,7 @@ ConfirmationPopup* ConfirmationPopup::createInAppConfirmation(KVScene* scene, co
                                                               InAppDefinition* offer, const Callback& yes,
                                                               const std::string& yesLabel)
 {
-    auto* popup = new ConfirmationPopup(scene, 20);
+    auto* popup = new ConfirmationPopup(scene, KVPopupTypeConfirmation);
     return Created(popup, popup->initInAppConfirmation(header, value, purchaseSucceeded, offer, yes, yesLabel));
 }
 
@@ -279,26 +279,26 @@ ConfirmationPopup* ConfirmationPopup::createPassBarrier(KVScene* scene, const st
                                                         const std::string& value, int price, const Callback& yes,
                                                         const Callback& no)
 {
-    auto* popup = new ConfirmationPopup(scene, 20);
+    auto* popup = new ConfirmationPopup(scene, KVPopupTypeConfirmation);
     return Created(popup, popup->initPassBarrierConfirmation(header, value, price, yes, no));
 }
 
 ConfirmationPopup* ConfirmationPopup::createSharedContent(KVScene* scene, const Callback& yes, const Callback& no)
 {
-    auto* popup = new ConfirmationPopup(scene, 20);
+    auto* popup = new ConfirmationPopup(scene, KVPopupTypeConfirmation);
     return Created(popup, popup->initSharedContent(yes, no));
 }
 
 ConfirmationPopup* ConfirmationPopup::createInvite(KVScene* scene, int succeeded, const Callback& yes,
                                                    const Callback& no)
 {
-    auto* popup = new ConfirmationPopup(scene, 20);
+    auto* popup = new ConfirmationPopup(scene, KVPopupTypeConfirmation);
     return Created(popup, popup->initInvite(succeeded, yes, no));
 }
 
 ConfirmationPopup* ConfirmationPopup::createGPGCloudWarning(KVScene* scene, const Callback& yes, const Callback& no)
 {
-    auto* popup = new ConfirmationPopup(scene, 20);
+    auto* popup = new ConfirmationPopup(scene, KVPopupTypeConfirmation);
     return Created(popup, popup->initGPGCloudWarning(yes, no));
 }
 
@@ -308,7 +308,7 @@ void ConfirmationPopup::StoreActions(const Callback& yes, const Callback& no, bo
         if (!callback)
             return nullptr;
         return [this, hideBubbles, callback] {
-            if (hideBubbles && meType == 21)
+            if (hideBubbles && meType == KVPopupTypeInAppConfirmation)
                 postEvent("HideInAppBubbles", kMRWEventHideInAppBubbles);
             // One press only: the opener's callback closes the popup.
             if (mpMenu != nullptr)
@@ -427,7 +427,7 @@ bool ConfirmationPopup::initInAppConfirmation(const std::string& header, const s
                                               int purchaseSucceeded, InAppDefinition* offer, const Callback& yes,
                                               const std::string& yesLabel)
 {
-    meType = 21;
+    meType = KVPopupTypeInAppConfirmation;
     engine::Node* content = nullptr;
     if (offer != nullptr && purchaseSucceeded != 0 && offer->GetMode() != kAnyOfferFree)
     {
@@ -456,7 +456,7 @@ bool ConfirmationPopup::initInAppConfirmation(const std::string& header, const s
 bool ConfirmationPopup::initPassBarrierConfirmation(const std::string& header, const std::string& value, int price,
                                                     const Callback& yes, const Callback& no)
 {
-    meType = 22;
+    meType = KVPopupTypePassBarrierConfirmation;
     if (!KVPopup::init())
         return false;
     mpContent = textLabel(value);
@@ -482,7 +482,7 @@ bool ConfirmationPopup::initPassBarrierConfirmation(const std::string& header, c
 
 bool ConfirmationPopup::initSharedContent(const Callback& yes, const Callback& no)
 {
-    meType = 44;
+    meType = KVPopupTypeSharedContentConfirmation;
     std::vector<engine::Label*> lines;
     for (const char* key : {"shared_content_1", "shared_content_2", "shared_content_3", "shared_content_4",
                             "shared_content_5"})
@@ -541,7 +541,7 @@ bool ConfirmationPopup::initSharedContent(const Callback& yes, const Callback& n
 
 bool ConfirmationPopup::initInvite(int succeeded, const Callback& yes, const Callback& no)
 {
-    meType = 49;
+    meType = KVPopupTypeInviteConfirmation;
     engine::Node* content =
         bubblePicture(engine::Size(557, 170), succeeded != 0 ? "worker_herold.png" : "worker_trader_24_jade.png", 25,
                       395, text(succeeded != 0 ? "invite_confirmation" : "invite_confirmation_fail"), 375);
@@ -550,7 +550,7 @@ bool ConfirmationPopup::initInvite(int succeeded, const Callback& yes, const Cal
 
 bool ConfirmationPopup::initGPGCloudWarning(const Callback& yes, const Callback& no)
 {
-    meType = 51;
+    meType = KVPopupTypeGPGCloudWarning;
     if (!KVPopup::init())
         return false;
     mpContent = textLabel(text("gpg_save_logout_t"));
@@ -628,19 +628,19 @@ void ConfirmationPopup::SetInteractive(bool interactive)
 bool ConfirmationPopup::onTouchBegan(engine::Touch*, engine::Event*)
 {
     // Only an offer card inside a purchase result takes touches; the card handles them itself.
-    return meType == 21 && mbContentTakesTouches;
+    return meType == KVPopupTypeInAppConfirmation && mbContentTakesTouches;
 }
 
 void ConfirmationPopup::onTouchEnded(engine::Touch* touch, engine::Event*)
 {
-    if (meType != 21 || !mbContentTakesTouches || touch == nullptr || !OfferTouchHook())
+    if (meType != KVPopupTypeInAppConfirmation || !mbContentTakesTouches || touch == nullptr || !OfferTouchHook())
         return;
     OfferTouchHook()(mpContent, convertToNodeSpace(touch->getLocation()));
 }
 
 bool ConfirmationPopup::HandleBackButton()
 {
-    if (meType != 21 || !mYesAction)
+    if (meType != KVPopupTypeInAppConfirmation || !mYesAction)
         return false;
     mYesAction();
     return true;

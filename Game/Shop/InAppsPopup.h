@@ -19,7 +19,7 @@ class PopupTab;
 class InAppsPopup : public KVPopup, public MRWEventListener
 {
 public:
-    static constexpr KVPopupType kType = 10;
+    static constexpr KVPopupType kType = KVPopupTypeInApps;
     static constexpr int kTabMarkTag = 111;
 
     static InAppsPopup* create(KVScene* scene, int firstTab);

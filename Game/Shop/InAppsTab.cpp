@@ -392,7 +392,7 @@ void InAppsTab::BuyOffer(InAppDefinition* offer)
         if (auto* scene = dynamic_cast<KVScene*>(popup->getParent()); scene != nullptr && offer->IsStoreProduct())
         {
             const LocalisationManager* texts = LocalisationManager::GetInstance();
-            scene->TryToAddPopup(30,
+            scene->TryToAddPopup(KVPopupTypeLoading,
                                  new LoadingPopupData(texts != nullptr ? texts->GetString("inapp_connecting_t") : "", nullptr,
                                                       false, true),
                                  false);

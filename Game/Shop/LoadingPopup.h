@@ -16,7 +16,7 @@ class KVScale9Node;
 class LoadingPopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 30;
+    static constexpr KVPopupType kType = KVPopupTypeLoading;
 
     static LoadingPopup* create(KVScene* scene, engine::Node* content);
     static LoadingPopup* create(KVScene* scene, const std::string& text, bool showHourglass);

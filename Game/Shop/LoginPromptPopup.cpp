@@ -152,7 +152,8 @@ void LoginPromptPopup::onLoginClicked()
 {
     SetInteractive(false);
     const bool popupResult =
-        mpScene != nullptr && mpScene->TryToAddPopup(kLoadingType, new LoadingPopupData(msWaitText, nullptr, false, true), true);
+        mpScene != nullptr &&
+        mpScene->TryToAddPopup(KVPopupTypeLoading, new LoadingPopupData(msWaitText, nullptr, false, true), true);
     ENGINE_ASSERT(popupResult && "popupResult");
     if (!popupResult || mpOpenedWait != nullptr)
         return;
@@ -160,7 +161,8 @@ void LoginPromptPopup::onLoginClicked()
     mpOpenedWait = runOnEvent(kMRWEventPopupOpened, [this](const MRWEvent& event) {
         const auto* mrwData = dynamic_cast<const MRWEventData<KVPopup*>*>(event.GetData());
         // Another popup's opening is not ours to act on: keep waiting.
-        if (mrwData == nullptr || mrwData->GetValue() == nullptr || mrwData->GetValue()->GetPopupType() != kLoadingType)
+        if (mrwData == nullptr || mrwData->GetValue() == nullptr ||
+            mrwData->GetValue()->GetPopupType() != KVPopupTypeLoading)
             return false;
         mpOpenedWait = nullptr;
         if (SocialManager* social = SocialManager::getInstance())
@@ -179,7 +181,7 @@ void LoginPromptPopup::onLoginClicked()
 void LoginPromptPopup::OnCycleEnded()
 {
     if (mpScene != nullptr)
-        mpScene->ClosePopupOfType(kLoadingType);
+        mpScene->ClosePopupOfType(KVPopupTypeLoading);
     // The close may end the popup's life: the callback is kept aside first.
     const std::function<void(bool)> loggedIn = mLoggedInCallback;
     const bool result = LoggedIn();

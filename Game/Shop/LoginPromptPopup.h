@@ -22,7 +22,6 @@ class MRWEventListenerFunctional;
 class LoginPromptPopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kLoadingType = 30;
     static constexpr float kMinWidth = 348.0f;
     static constexpr float kButtonGap = 10.0f;
     static constexpr float kSideRoom = 60.0f;

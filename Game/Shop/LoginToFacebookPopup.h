@@ -6,7 +6,7 @@
 class LoginToFacebookPopup : public LoginPromptPopup
 {
 public:
-    static constexpr KVPopupType kType = 34;
+    static constexpr KVPopupType kType = KVPopupTypeLoginToFacebook;
 
     // Null when the popup cannot be built.
     static LoginToFacebookPopup* create(KVScene* scene, std::function<void(bool)> loggedInCallback,

@@ -7,7 +7,7 @@
 class LoginToPlayGamesPopup : public LoginPromptPopup
 {
 public:
-    static constexpr KVPopupType kType = 35;
+    static constexpr KVPopupType kType = KVPopupTypeLoginToPlayGames;
 
     // Null when the popup cannot be built.
     static LoginToPlayGamesPopup* create(KVScene* scene, std::function<void(bool)> loggedInCallback,

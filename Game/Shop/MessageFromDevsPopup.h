@@ -19,7 +19,7 @@ namespace popups {
 class MessageFromDevsPopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 54;
+    static constexpr KVPopupType kType = KVPopupTypeMessageFromDevs;
     static constexpr float kWidth = 600.0f;
     // The tallest it grows; it is as tall as its text and tiles need.
     static constexpr float kHeight = 520.0f;

@@ -14,7 +14,7 @@ class InAppDefinition;
 class RateGamePopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 39;
+    static constexpr KVPopupType kType = KVPopupTypeRateGame;
     static constexpr int kRateOfferMode = 7;
     static constexpr float kWidth = 370.0f;
     static constexpr float kHeight = 360.0f;

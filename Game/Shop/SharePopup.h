@@ -17,8 +17,8 @@ class MenuItemSprite;
 class SharePopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 42;
-    static constexpr KVPopupType kMessageType = 20;
+    static constexpr KVPopupType kType = KVPopupTypeShare;
+    static constexpr KVPopupType kMessageType = KVPopupTypeConfirmation;
     static constexpr float kMinWidth = 440.0f;
     static constexpr float kTitleMargin = 64.0f;
     static constexpr float kHeight = 214.0f;

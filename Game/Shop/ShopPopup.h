@@ -42,7 +42,7 @@ enum ShopMode : int
 class ShopPopup : public KVPopup, public engine::extension::TableViewDelegate, public MRWEventListener
 {
 public:
-    static constexpr KVPopupType kType = 1;
+    static constexpr KVPopupType kType = KVPopupTypeShop;
     static constexpr int kNothingSelected = INT_MIN;
     static constexpr int kCloseMenuTag = 124;
 

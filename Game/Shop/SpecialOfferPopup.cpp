@@ -307,8 +307,9 @@ void SpecialOfferPopup::CloseCallback()
         localised("inapp_offer_close_h"), localised("inapp_offer_close_t"),
         [this, scene] {
             ClosePopup();
-            scene->ClosePopupOfType(20);
+            scene->ClosePopupOfType(KVPopupTypeConfirmation);
         },
-        [scene] { scene->ClosePopupOfType(20); }, localised("inapp_offer_close_yes"), false, localised("inapp_offer_close_back"));
-    scene->TryToAddPopup(20, question, false);
+        [scene] { scene->ClosePopupOfType(KVPopupTypeConfirmation); }, localised("inapp_offer_close_yes"), false,
+        localised("inapp_offer_close_back"));
+    scene->TryToAddPopup(KVPopupTypeConfirmation, question, false);
 }

@@ -21,7 +21,7 @@ class InAppTableCell;
 class SpecialOfferPopup : public KVPopup, public MRWEventListener
 {
 public:
-    static constexpr KVPopupType kType = 38;
+    static constexpr KVPopupType kType = KVPopupTypeSpecialOffer;
 
     static SpecialOfferPopup* create(KVScene* scene, InAppDefinition* offer, bool noCloseButton);
     static void Register();

@@ -12,7 +12,7 @@ class Menu;
 class StartEndGamePopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 50;
+    static constexpr KVPopupType kType = KVPopupTypeStartEndGame;
     static constexpr float kWidth = 500.0f;
     static constexpr float kHeight = 570.0f;
 

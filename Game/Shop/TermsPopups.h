@@ -23,7 +23,7 @@ class TermsPopups : public KVPopup
 public:
     using AnswerCallback = std::function<void(settings::CoppaMode)>;
 
-    static constexpr KVPopupType kType = 53;
+    static constexpr KVPopupType kType = KVPopupTypeTerms;
     // The factory's name for `create`.
     static const char* const kCreateName;
 

@@ -22,7 +22,7 @@ struct UpdatePopupDefinition;
 class WhatsNewPopup : public KVPopup
 {
 public:
-    static constexpr KVPopupType kType = 46;
+    static constexpr KVPopupType kType = KVPopupTypeWhatsNew;
     static constexpr float kBaseWidth = 495.0f;
     static constexpr float kHeight = 518.0f;
     static constexpr unsigned int kLineWidth = 431;

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr KVPopupType kShopPopup = 1;
-constexpr KVPopupType kEndGamePopup = 50;
 constexpr std::int32_t kScriptedPiece = 88;
 constexpr std::int32_t kSeventhCastle = 7;
 constexpr std::int32_t kLockedSpotPuzzle = 159;
@@ -59,7 +57,7 @@ bool HasShopWithCastleNeeds(const TutorialRun& run)
 {
     const Profile* profile = Profile::GetInstance();
     const CastleEntityDefinition* castle = profile != nullptr ? profile->mpNextKingdomBuilding : nullptr;
-    return run.kingdomScene != nullptr && run.scene->GetPopupOfType(kShopPopup) != nullptr && castle != nullptr &&
+    return run.kingdomScene != nullptr && run.scene->GetPopupOfType(KVPopupTypeShop) != nullptr && castle != nullptr &&
            !castle->mmRequirements.empty();
 }
 
@@ -135,13 +133,13 @@ TutorialStart StartEndOfGame(TutorialManager& manager, const TutorialRun& run)
         KVScene* scene = RunningScene();
         if (scene == nullptr)
             return;
-        scene->TryToAddPopup(kEndGamePopup, nullptr, true);
+        scene->TryToAddPopup(KVPopupTypeStartEndGame, nullptr, true);
         // Acts once, and only while this lesson is the current one: a later story popup closed
         // in the same scene ends nothing else.
         TutorialWait closed = TutorialWait::Run(kMRWEventPopupClosed, [owner, finish](const MRWEvent& event) {
             const auto* data = dynamic_cast<const MRWEventData<KVPopup*>*>(event.GetData());
             const KVPopup* popup = data != nullptr ? data->GetValue() : nullptr;
-            if (popup == nullptr || popup->GetPopupType() != kEndGamePopup)
+            if (popup == nullptr || popup->GetPopupType() != KVPopupTypeStartEndGame)
                 return false;
             if (TutorialManager::GetInstance() != owner || owner->GetCurrentTutorial() != kTutorialEndOfGame)
                 return true;

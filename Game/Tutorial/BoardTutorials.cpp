@@ -46,7 +46,7 @@ TutorialScriptStart DialogStart(std::int32_t dialogId, bool needsBoardScene)
 
 TutorialStart StartFirstField(TutorialManager&, const TutorialRun& run)
 {
-    if (run.boardScene == nullptr || !ShowTutorialMessagePopup(run.scene, 26, run.finish))
+    if (run.boardScene == nullptr || !ShowTutorialMessagePopup(run.scene, KVPopupTypeTutorial1Message, run.finish))
         return TutorialStart::Failed;
     if (Profile* profile = Profile::GetInstance())
         profile->Save();
@@ -89,7 +89,7 @@ TutorialStart StartNextPuzzles(TutorialManager&, const TutorialRun& run)
 
 TutorialStart StartSeaBoard(TutorialManager&, const TutorialRun& run)
 {
-    if (run.boardScene == nullptr || !ShowTutorialMessagePopup(run.scene, 40, run.finish))
+    if (run.boardScene == nullptr || !ShowTutorialMessagePopup(run.scene, KVPopupTypeTutorial4Message, run.finish))
         return TutorialStart::Failed;
     if (auto* sea = dynamic_cast<SeaBoard*>(BoardOf(run.boardScene)))
         sea->SetTutorialFlag(true);
@@ -101,7 +101,7 @@ void ShowCalmBoardPopup(const std::function<void()>& finish)
 {
     auto show = [finish] {
         if (KVScene* scene = RunningScene())
-            ShowTutorialMessagePopup(scene, 41, finish);
+            ShowTutorialMessagePopup(scene, KVPopupTypeTutorial3Message, finish);
     };
     const PNManager* banners = PNManager::GetInstance();
     if (banners == nullptr || !banners->HasQueuedNotifications())

@@ -23,14 +23,6 @@
 
 namespace {
 
-constexpr KVPopupType kLevelUpPopup = 6;
-constexpr KVPopupType kAlmanacPopup = 17;
-constexpr KVPopupType kFriendAlmanacPopup = 18;
-constexpr KVPopupType kConfirmationPopup = 20;
-constexpr KVPopupType kCoatOfArmsPopup = 23;
-constexpr KVPopupType kLeaderboardPopup = 31;
-constexpr KVPopupType kChooseRoyalQuestPopup = 33;
-constexpr KVPopupType kSpecialOfferPopup = 38;
 constexpr int kRoyalQuestsTab = 0;
 constexpr int kLeaderboardsTab = 1;
 constexpr int kChallengesTab = 2;
@@ -146,7 +138,7 @@ TutorialStart StartLeaderboardsButton(TutorialManager&, const TutorialRun& run)
     const std::function<void()> finish = run.finish;
     TutorialWait opening = TutorialWait::Run(kMRWEventPopupWillOpen, [finish](const MRWEvent& event) {
         KVPopup* popup = popupOf(event);
-        if (popup != nullptr && popup->GetPopupType() == kLeaderboardPopup && leaderboardTab(popup) >= 0)
+        if (popup != nullptr && popup->GetPopupType() == KVPopupTypeLeaderboard && leaderboardTab(popup) >= 0)
             finish();
         return false;
     });
@@ -156,7 +148,7 @@ TutorialStart StartLeaderboardsButton(TutorialManager&, const TutorialRun& run)
 
 TutorialStart StartFriendsAlmanac(TutorialManager& manager, const TutorialRun& run)
 {
-    KVPopup* leaderboards = run.scene != nullptr ? run.scene->GetPopupOfType(kLeaderboardPopup) : nullptr;
+    KVPopup* leaderboards = run.scene != nullptr ? run.scene->GetPopupOfType(KVPopupTypeLeaderboard) : nullptr;
     if (run.villageScene == nullptr || !ask(hooks().isAnySocialServiceAvailable) || leaderboards == nullptr ||
         !ask(hooks().hasCachedLeaderboards) || !ask(hooks().isServerAuthenticated) ||
         leaderboardTab(leaderboards) != kLeaderboardsTab || dialog(129) == nullptr)
@@ -164,15 +156,15 @@ TutorialStart StartFriendsAlmanac(TutorialManager& manager, const TutorialRun& r
 
     const std::function<void()> finish = run.finish;
     return startedIf(showDialog(manager, 129, true, [finish] {
-        KVPopup* open = runningPopupOfType(kLeaderboardPopup);
+        KVPopup* open = runningPopupOfType(KVPopupTypeLeaderboard);
         if (leaderboardTab(open) >= 0)
             tell(hooks().suggestOpeningFriendsAlmanac, open);
         finish();
         // Only takes the pointer away once a friend's book opens.
         TutorialWait friendBook = TutorialWait::Run(kMRWEventPopupWillOpen, [](const MRWEvent& event) {
-            if (popupTypeOf(event) == kFriendAlmanacPopup)
+            if (popupTypeOf(event) == KVPopupTypeFriendAlmanac)
             {
-                KVPopup* book = runningPopupOfType(kLeaderboardPopup);
+                KVPopup* book = runningPopupOfType(KVPopupTypeLeaderboard);
                 if (leaderboardTab(book) >= 0)
                     tell(hooks().removeLeaderboardSuggestions, book);
             }
@@ -184,7 +176,7 @@ TutorialStart StartFriendsAlmanac(TutorialManager& manager, const TutorialRun& r
 
 TutorialStart StartRoyalQuest(TutorialManager& manager, const TutorialRun& run)
 {
-    KVPopup* leaderboards = run.scene != nullptr ? run.scene->GetPopupOfType(kLeaderboardPopup) : nullptr;
+    KVPopup* leaderboards = run.scene != nullptr ? run.scene->GetPopupOfType(KVPopupTypeLeaderboard) : nullptr;
     const std::string userId = hooks().getRoyalQuestsUserId ? hooks().getRoyalQuestsUserId() : std::string();
     if (run.villageScene == nullptr || !ask(hooks().isAnySocialServiceAvailable) || leaderboards == nullptr ||
         userId.empty() || leaderboardTab(leaderboards) != kRoyalQuestsTab || dialog(130) == nullptr)
@@ -193,16 +185,16 @@ TutorialStart StartRoyalQuest(TutorialManager& manager, const TutorialRun& run)
     const std::function<void()> finish = run.finish;
     return startedIf(showDialog(manager, 130, true, [finish] {
         // A book closed during the dialog leaves the lesson current for the next entry.
-        KVPopup* open = runningPopupOfType(kLeaderboardPopup);
+        KVPopup* open = runningPopupOfType(KVPopupTypeLeaderboard);
         if (leaderboardTab(open) >= 0)
         {
             tell(hooks().suggestStartingRoyalQuest, open);
             finish();
         }
         TutorialWait choosing = TutorialWait::Run(kMRWEventPopupWillOpen, [](const MRWEvent& event) {
-            if (popupTypeOf(event) != kChooseRoyalQuestPopup)
+            if (popupTypeOf(event) != KVPopupTypeChooseNewRoyalQuest)
                 return false;
-            KVPopup* book = runningPopupOfType(kLeaderboardPopup);
+            KVPopup* book = runningPopupOfType(KVPopupTypeLeaderboard);
             if (leaderboardTab(book) >= 0)
                 tell(hooks().removeLeaderboardSuggestions, book);
             return true;
@@ -272,8 +264,8 @@ TutorialStart StartCoatOfArms(TutorialManager& manager, const TutorialRun& run)
     const TutorialType type = run.type;
     const std::function<void()> finish = run.finish;
     auto isCoatOfArmsInVillage = [](KVPopup* popup) {
-        return popup != nullptr && popup->GetPopupType() == kCoatOfArmsPopup && ask(hooks().isCoatOfArmsPopup, popup) &&
-               runningVillageSceneOf(kCoatOfArmsVillage) != nullptr;
+        return popup != nullptr && popup->GetPopupType() == KVPopupTypeCoatOfArms &&
+               ask(hooks().isCoatOfArmsPopup, popup) && runningVillageSceneOf(kCoatOfArmsVillage) != nullptr;
     };
     TutorialWait opened = TutorialWait::Run(kMRWEventPopupOpened, [type, isCoatOfArmsInVillage](const MRWEvent& event) {
         KVPopup* popup = popupOf(event);
@@ -284,12 +276,12 @@ TutorialStart StartCoatOfArms(TutorialManager& manager, const TutorialRun& run)
         {
             // The crest popup is looked up again: it may have closed during the dialog.
             showDialog(*tutorials, 165, false, [] {
-                KVPopup* crest = runningPopupOfType(kCoatOfArmsPopup);
+                KVPopup* crest = runningPopupOfType(KVPopupTypeCoatOfArms);
                 if (ask(hooks().isCoatOfArmsPopup, crest))
                     tell(hooks().showCoatOfArmsPointer, crest);
             }, true);
         }
-        KVPopup* almanac = runningPopupOfType(kAlmanacPopup);
+        KVPopup* almanac = runningPopupOfType(KVPopupTypeAlmanac);
         if (ask(hooks().isAlmanac, almanac))
             tell(hooks().removeAlmanacSuggestions, almanac);
         return false;
@@ -298,7 +290,7 @@ TutorialStart StartCoatOfArms(TutorialManager& manager, const TutorialRun& run)
         KVPopup* popup = popupOf(event);
         if (!isCurrent(type) || !isCoatOfArmsInVillage(popup))
             return false;
-        KVPopup* almanac = runningPopupOfType(kAlmanacPopup);
+        KVPopup* almanac = runningPopupOfType(KVPopupTypeAlmanac);
         if (ask(hooks().isAlmanac, almanac))
             tell(hooks().suggestOpeningBadgesTab, almanac);
         tell(hooks().hideCoatOfArmsPointer, popup);
@@ -309,10 +301,10 @@ TutorialStart StartCoatOfArms(TutorialManager& manager, const TutorialRun& run)
             return false;
         if (runningVillageSceneOf(kCoatOfArmsVillage) != nullptr)
         {
-            KVPopup* almanac = runningPopupOfType(kAlmanacPopup);
+            KVPopup* almanac = runningPopupOfType(KVPopupTypeAlmanac);
             if (ask(hooks().isAlmanac, almanac))
                 tell(hooks().removeAlmanacSuggestions, almanac);
-            KVPopup* crest = runningPopupOfType(kCoatOfArmsPopup);
+            KVPopup* crest = runningPopupOfType(KVPopupTypeCoatOfArms);
             if (ask(hooks().isCoatOfArmsPopup, crest))
                 tell(hooks().hideCoatOfArmsPointer, crest);
         }
@@ -333,7 +325,7 @@ TopBar* runningTopBar()
 
 bool coversTopBar(KVPopupType type)
 {
-    return type == kLevelUpPopup || type == kConfirmationPopup || type == kSpecialOfferPopup;
+    return type == KVPopupTypeLevelUp || type == KVPopupTypeConfirmation || type == KVPopupTypeSpecialOffer;
 }
 
 bool holdsTheFingerBack(const KVScene& scene)
@@ -359,7 +351,7 @@ TutorialStart StartInfluenceTooltip(TutorialManager&, const TutorialRun& run)
         return TutorialStart::Failed;
 
     bar->ShowInfluencePointer();
-    if (run.scene->GetPopupOfType(kLevelUpPopup) != nullptr || run.scene->IsPopupQueued(kLevelUpPopup))
+    if (run.scene->GetPopupOfType(KVPopupTypeLevelUp) != nullptr || run.scene->IsPopupQueued(KVPopupTypeLevelUp))
         bar->HideInfluencePointer();
 
     const std::function<void()> finish = run.finish;
@@ -418,7 +410,7 @@ TutorialStart StartLeaderboardsReminder(TutorialManager& manager, const Tutorial
         if (village != nullptr && hooks().suggestOpeningLeaderboardsPopup)
             hooks().suggestOpeningLeaderboardsPopup(village);
         TutorialWait opened = TutorialWait::Run(kMRWEventPopupOpened, [finish](const MRWEvent& event) {
-            if (popupTypeOf(event) == kLeaderboardPopup)
+            if (popupTypeOf(event) == KVPopupTypeLeaderboard)
                 finish();
             return false;
         });

@@ -529,7 +529,8 @@ bool TutorialManager::HandleEvent(const MRWEvent& event)
     case kMRWEventPopupOpened:
         if (const auto* popup = PayloadValue<KVPopup*>(event))
         {
-            if (!WasTutorialPlayed(kTutorialFriendsAlmanac) && *popup != nullptr && (*popup)->GetPopupType() == 31)
+            if (!WasTutorialPlayed(kTutorialFriendsAlmanac) && *popup != nullptr &&
+                (*popup)->GetPopupType() == KVPopupTypeLeaderboard)
                 TryToPlayTutorial(RunningScene(), kTutorialFriendsAlmanac);
         }
         break;

@@ -20,11 +20,6 @@
 
 namespace {
 
-constexpr KVPopupType kFieldEntry = 3;
-constexpr KVPopupType kCaveEntry = 4;
-constexpr KVPopupType kSeaEntry = 8;
-constexpr KVPopupType kSeaCargo = 9;
-constexpr KVPopupType kPortal = 29;
 constexpr std::int32_t kHarbourEntity = 130;
 constexpr std::int32_t kMineEntity = 134;
 constexpr int kToolsBooster = 75;
@@ -62,7 +57,7 @@ bool VillageHas(const TutorialRun& run, std::int32_t villageId, std::int32_t ent
 
 TutorialStart StartRunesForField(TutorialManager& manager, const TutorialRun& run)
 {
-    if (run.scene == nullptr || TopPopupType(run.scene) != kFieldEntry || !scenes().suggestUsingRunes)
+    if (run.scene == nullptr || TopPopupType(run.scene) != KVPopupTypeEnterField || !scenes().suggestUsingRunes)
         return TutorialStart::Failed;
     KVScene* scene = run.scene;
     KVPopup* popup = scene->GetTopPopup();
@@ -81,7 +76,8 @@ TutorialStart StartSellingAtMarket(TutorialManager& manager, const TutorialRun& 
 {
     VillageScene* village = run.villageScene;
     const KVPopupType top = TopPopupType(run.scene);
-    if (village == nullptr || (top != kFieldEntry && top != kCaveEntry) || !scenes().suggestOpeningMarket)
+    if (village == nullptr || (top != KVPopupTypeEnterField && top != KVPopupTypeEnterCave) ||
+        !scenes().suggestOpeningMarket)
         return TutorialStart::Failed;
     KVScene* scene = run.scene;
     KVPopup* popup = scene->GetTopPopup();
@@ -108,8 +104,8 @@ void TeachSeaPopup(TutorialManager& manager, KVScene* scene, KVPopup* popup, con
     // A pick is announced while its cargo popup is still over the harbour, closing.
     auto slot = [scene, popup](std::int32_t index, std::function<void()> next) {
         KVPopup* top = scene != nullptr && scene == RunningScene() ? scene->GetTopPopup() : nullptr;
-        const bool open = top == popup || (top != nullptr && top->GetPopupType() == kSeaCargo &&
-                                           scene->GetPopupOfType(kSeaEntry) == popup);
+        const bool open = top == popup || (top != nullptr && top->GetPopupType() == KVPopupTypeEnterSeaResourceLoad &&
+                                           scene->GetPopupOfType(KVPopupTypeEnterSea) == popup);
         if (open)
             scenes().suggestSeaSlot(popup, index, std::move(next));
     };
@@ -132,7 +128,7 @@ TutorialStart StartFirstVoyage(TutorialManager& manager, const TutorialRun& run)
     TutorialManager* owner = &manager;
     TutorialWait opening = TutorialWait::Run(kMRWEventPopupWillOpen, [owner, scene, finish](const MRWEvent& event) {
         KVPopup* popup = OpeningPopup(event);
-        if (popup != nullptr && popup->GetPopupType() == kSeaEntry)
+        if (popup != nullptr && popup->GetPopupType() == KVPopupTypeEnterSea)
             TeachSeaPopup(*owner, scene, popup, finish);
         return false;
     });
@@ -184,7 +180,7 @@ TutorialStart StartToolsBooster(TutorialManager& manager, const TutorialRun& run
         scenes().suggestOpeningPortalPopup(running);
         TutorialWait portal = TutorialWait::Run(kMRWEventPopupWillOpen, [](const MRWEvent& event) {
             KVPopup* popup = OpeningPopup(event);
-            if (popup != nullptr && popup->GetPopupType() == kPortal)
+            if (popup != nullptr && popup->GetPopupType() == KVPopupTypePortal)
                 scenes().suggestBuyingBooster(popup);
             return false;
         });

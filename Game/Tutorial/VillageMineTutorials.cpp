@@ -24,10 +24,6 @@
 
 namespace {
 
-constexpr KVPopupType kShopPopup = 1;
-constexpr KVPopupType kMinePopup = 5;
-constexpr KVPopupType kLevelUpPopup = 6;
-constexpr KVPopupType kSpecialOfferPopup = 38;
 constexpr std::int32_t kMineFood = 2;
 constexpr std::int32_t kEnoughMineWorth = 10;
 constexpr std::int32_t kPaintedEntity = 118;
@@ -42,7 +38,7 @@ const TutorialManagerHooks& scenes()
 
 KVPopup* MinePopupOf(const KVScene* scene)
 {
-    KVPopup* popup = scene != nullptr ? scene->GetPopupOfType(kMinePopup) : nullptr;
+    KVPopup* popup = scene != nullptr ? scene->GetPopupOfType(KVPopupTypeEnterMine) : nullptr;
     return popup != nullptr && scenes().isMinePopup && scenes().isMinePopup(popup) ? popup : nullptr;
 }
 
@@ -140,7 +136,7 @@ TutorialStart StartMineSupplies(TutorialManager& manager, const TutorialRun& run
     });
     // Closed before a tier: the lesson is not counted and comes back with the next mine popup.
     TutorialWait closed = TutorialWait::Run(kMRWEventPopupClosed, [tier, cancel](const MRWEvent& event) mutable {
-        if (!IsPopupOfType(event, kMinePopup) || !tier.Remove())
+        if (!IsPopupOfType(event, KVPopupTypeEnterMine) || !tier.Remove())
             return false;
         cancel();
         return true;
@@ -164,7 +160,8 @@ TutorialStart StartMineRunes(TutorialManager&, const TutorialRun& run)
     const std::function<void()> finish = run.finish;
     TutorialWait opening = TutorialWait::Run(kMRWEventPopupWillOpen, [finish](const MRWEvent& event) {
         KVPopup* popup = PopupOf(event);
-        if (popup == nullptr || popup->GetPopupType() != kMinePopup || !scenes().isMinePopup || !scenes().isMinePopup(popup))
+        if (popup == nullptr || popup->GetPopupType() != KVPopupTypeEnterMine || !scenes().isMinePopup ||
+            !scenes().isMinePopup(popup))
             return false;
         if (scenes().suggestUsingMineRunes)
             scenes().suggestUsingMineRunes(popup);
@@ -173,7 +170,7 @@ TutorialStart StartMineRunes(TutorialManager&, const TutorialRun& run)
             return true;
         });
         TutorialWait closed = TutorialWait::Run(kMRWEventPopupClosed, [tier, finish](const MRWEvent& event) mutable {
-            if (!IsPopupOfType(event, kMinePopup) || !tier.Remove())
+            if (!IsPopupOfType(event, KVPopupTypeEnterMine) || !tier.Remove())
                 return false;
             finish();
             return true;
@@ -282,11 +279,11 @@ TutorialStart StartAfterLevelUp(TutorialManager& manager, const TutorialRun& run
     const std::function<void()> finish = run.finish;
     // Queued behind another lesson, it may start after its level-up popup has gone: waiting for
     // the next one would hold back every other lesson until then.
-    if (run.scene->GetPopupOfType(kLevelUpPopup) == nullptr && !run.scene->IsPopupQueued(kLevelUpPopup))
+    if (run.scene->GetPopupOfType(KVPopupTypeLevelUp) == nullptr && !run.scene->IsPopupQueued(KVPopupTypeLevelUp))
         return ShowTutorialDialog(manager, 2, finish) ? TutorialStart::Started : TutorialStart::Failed;
     TutorialManager* owner = &manager;
     TutorialWait closed = TutorialWait::Run(kMRWEventPopupClosed, [owner, finish](const MRWEvent& event) {
-        if (!IsPopupOfType(event, kLevelUpPopup) || Dialog(2) == nullptr)
+        if (!IsPopupOfType(event, KVPopupTypeLevelUp) || Dialog(2) == nullptr)
             return false;
         ShowTutorialDialog(*owner, 2, finish);
         return true;
@@ -350,14 +347,15 @@ TutorialStart StartSpecialOffer(TutorialManager& manager, const TutorialRun& run
             return;
         }
         TutorialWait closed = TutorialWait::Run(kMRWEventPopupClosed, [finish](const MRWEvent& event) {
-            if (!IsPopupOfType(event, kSpecialOfferPopup))
+            if (!IsPopupOfType(event, KVPopupTypeSpecialOffer))
                 return false;
             finish();
             return true;
         });
         GuardTutorialWaits({closed}, nullptr);
         // The offer costs real money: it keeps its close button, or a player who will not pay is stuck.
-        scene->TryToAddPopup(kSpecialOfferPopup, new SpecialOfferPopupData(const_cast<InAppDefinition*>(special), false), true);
+        scene->TryToAddPopup(KVPopupTypeSpecialOffer,
+                             new SpecialOfferPopupData(const_cast<InAppDefinition*>(special), false), true);
     };
     if (ShowTutorialDialog(manager, 241, offer))
         return TutorialStart::Started;
@@ -373,14 +371,14 @@ TutorialStart StartSpecialOffer(TutorialManager& manager, const TutorialRun& run
 
 TutorialStart StartLevelUpPopup(TutorialManager& manager, const TutorialRun& run)
 {
-    if (run.villageScene == nullptr || run.scene->GetPopupOfType(kLevelUpPopup) == nullptr)
+    if (run.villageScene == nullptr || run.scene->GetPopupOfType(KVPopupTypeLevelUp) == nullptr)
         return TutorialStart::Failed;
     return ShowOnceDialog(manager, run, 243);
 }
 
 TutorialStart StartShopCastle(TutorialManager& manager, const TutorialRun& run)
 {
-    KVPopup* shop = run.villageScene != nullptr ? run.scene->GetPopupOfType(kShopPopup) : nullptr;
+    KVPopup* shop = run.villageScene != nullptr ? run.scene->GetPopupOfType(KVPopupTypeShop) : nullptr;
     if (shop == nullptr || !scenes().getShopMode || scenes().getShopMode(shop) != kShopCastleMode)
         return TutorialStart::Failed;
     const Profile* profile = Profile::GetInstance();

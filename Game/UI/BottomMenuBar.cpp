@@ -419,18 +419,19 @@ void BottomMenuBar::SetButtonPressed(BottomBarButtonSprite* button, bool on)
 
 void BottomMenuBar::OnShopButton(Ref* sender, int tab)
 {
-    if (mpScene == nullptr || mpScene->GetPopupOfType(10) != nullptr || mpScene->GetPopupOfType(17) != nullptr)
+    if (mpScene == nullptr || mpScene->GetPopupOfType(KVPopupTypeInApps) != nullptr ||
+        mpScene->GetPopupOfType(KVPopupTypeAlmanac) != nullptr)
         return;
     auto* button = dynamic_cast<BottomBarButtonSprite*>(sender);
     if (button == nullptr || IsButtonPressed(button))
     {
-        mpScene->ClosePopupOfType(1);
+        mpScene->ClosePopupOfType(KVPopupTypeShop);
         if (button != nullptr)
             SetButtonPressed(button, false);
         mpPressedShopButton = nullptr;
         return;
     }
-    if (!mpScene->TryToAddPopup(1, new VillageShopPopupData(tab, miSuggestedEntityId), false))
+    if (!mpScene->TryToAddPopup(KVPopupTypeShop, new VillageShopPopupData(tab, miSuggestedEntityId), false))
         return;
     SetButtonPressed(button, true);
     if (mpPressedShopButton != nullptr && mpPressedShopButton != button)
@@ -442,21 +443,21 @@ void BottomMenuBar::OnAlmanacButton(Ref*)
 {
     if (mpScene == nullptr || mpAlmanacButton == nullptr)
         return;
-    if (mpScene->GetPopupOfType(17) != nullptr)
+    if (mpScene->GetPopupOfType(KVPopupTypeAlmanac) != nullptr)
     {
-        mpScene->ClosePopupOfType(17);
+        mpScene->ClosePopupOfType(KVPopupTypeAlmanac);
         SetButtonPressed(mpAlmanacButton, false);
         return;
     }
     SetButtonPressed(mpAlmanacButton, true);
-    if (!mpScene->TryToAddPopup(17, new AlmanacPopupData(nullptr, mpVillageDefinition), false))
+    if (!mpScene->TryToAddPopup(KVPopupTypeAlmanac, new AlmanacPopupData(nullptr, mpVillageDefinition), false))
         SetButtonPressed(mpAlmanacButton, false);
 }
 
 void BottomMenuBar::OnShareButton(Ref*)
 {
     if (mpScene != nullptr)
-        mpScene->TryToAddPopup(42, new SharePopupData(miMode == 0 ? 1 : 2), false);
+        mpScene->TryToAddPopup(KVPopupTypeShare, new SharePopupData(miMode == 0 ? 1 : 2), false);
 }
 
 void BottomMenuBar::OnStoreButton(Ref*)
@@ -465,7 +466,7 @@ void BottomMenuBar::OnStoreButton(Ref*)
         return;
     if (IsButtonPressed(mpStoreButton))
     {
-        mpScene->ClosePopupOfType(10);
+        mpScene->ClosePopupOfType(KVPopupTypeInApps);
         SetButtonPressed(mpStoreButton, false);
         return;
     }
@@ -473,7 +474,7 @@ void BottomMenuBar::OnStoreButton(Ref*)
     auto* payload = new InAppPopupData(3);
     bool shown = false;
     if (hooks().showConfirmationPopupForShop)
-        shown = hooks().showConfirmationPopupForShop(mpScene, 10, payload);
+        shown = hooks().showConfirmationPopupForShop(mpScene, KVPopupTypeInApps, payload);
     else
         delete payload;
     if (!shown)
@@ -528,25 +529,25 @@ void BottomMenuBar::OnPopupWillOpen(KVPopup* popup)
     int almanacZ = miAlmanacZOrder;
     switch (popup->GetPopupType())
     {
-    case 1:
+    case KVPopupTypeShop:
         mask = -1;
         break;
-    case 2:
+    case KVPopupTypeReserved:
         break;
-    case 3:
-    case 4:
-    case 5:
-    case 8:
+    case KVPopupTypeEnterField:
+    case KVPopupTypeEnterCave:
+    case KVPopupTypeEnterMine:
+    case KVPopupTypeEnterSea:
         mask = 0x60;
         storeZ = z;
         almanacZ = z;
         break;
-    case 10:
+    case KVPopupTypeInApps:
         mask = mpStoreButton != nullptr && IsButtonPressed(mpStoreButton) ? 0x20 : 0;
         if (mask == 0x20)
             storeZ = z;
         break;
-    case 17:
+    case KVPopupTypeAlmanac:
         mask = 0x40;
         almanacZ = z;
         break;
@@ -572,7 +573,7 @@ void BottomMenuBar::OnPopupWillHide(KVPopup* popup)
 {
     switch (popup->GetPopupType())
     {
-    case 1:
+    case KVPopupTypeShop:
         for (ButtonEntry& entry : mvButtons)
         {
             if (entry.button != mpStoreButton)
@@ -580,13 +581,13 @@ void BottomMenuBar::OnPopupWillHide(KVPopup* popup)
         }
         mpPressedShopButton = nullptr;
         break;
-    case 10:
+    case KVPopupTypeInApps:
         SetButtonPressed(mpStoreButton, false);
         break;
-    case 17:
+    case KVPopupTypeAlmanac:
         SetButtonPressed(mpAlmanacButton, false);
         break;
-    case 38:
+    case KVPopupTypeSpecialOffer:
         UpdateStoreBadge();
         break;
     default:
@@ -627,7 +628,7 @@ bool BottomMenuBar::HandleEvent(const MRWEvent& event)
         {
             // A level-up on a board leaves the bar alone; its will-hide then skips the pops as well.
             if (mpScene != nullptr && mpScene->GetSceneType() >= 3 && mpScene->GetSceneType() <= 5 &&
-                popup->GetPopupType() == 6)
+                popup->GetPopupType() == KVPopupTypeLevelUp)
                 break;
             OnPopupWillOpen(popup);
         }
@@ -636,7 +637,7 @@ bool BottomMenuBar::HandleEvent(const MRWEvent& event)
         if (KVPopup* popup = popupOf())
         {
             if (mpScene != nullptr && mpScene->GetSceneType() >= 3 && mpScene->GetSceneType() <= 5 &&
-                popup->GetPopupType() == 6)
+                popup->GetPopupType() == KVPopupTypeLevelUp)
                 break;
             OnPopupWillHide(popup);
         }
@@ -645,7 +646,7 @@ bool BottomMenuBar::HandleEvent(const MRWEvent& event)
         OnPopupDestroyed();
         break;
     case kMRWEventPopupClosed:
-        if (KVPopup* popup = popupOf(); popup != nullptr && popup->GetPopupType() == 47)
+        if (KVPopup* popup = popupOf(); popup != nullptr && popup->GetPopupType() == KVPopupTypeTradeOffers)
             BoingAllButtons(false, true, true, true, true, false);
         break;
     case kMRWEventShopPopupClosed:

@@ -343,14 +343,14 @@ void EntityBubble::onUpgradeTapped()
 {
     auto* scene = dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene());
     if (scene != nullptr)
-        scene->TryToAddPopup(static_cast<KVPopupType>(1), new VillageShopPopupData(5, -1), false);
+        scene->TryToAddPopup(KVPopupTypeShop, new VillageShopPopupData(5, -1), false);
 }
 
 void EntityBubble::onPaintTapped()
 {
     auto* scene = dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene());
     if (scene != nullptr)
-        scene->TryToAddPopup(static_cast<KVPopupType>(12),
+        scene->TryToAddPopup(KVPopupTypePaint,
                              new PaintPopupData(const_cast<BaseEntity*>(mpPaintEntity), mPaintColor1, mPaintColor2),
                              false);
 }

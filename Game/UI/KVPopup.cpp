@@ -235,14 +235,21 @@ void KVPopup::CloseFromBackButton(float duration)
 
 bool KVPopup::IsClosableByBackButton(KVPopupType type)
 {
-    if (type > 48)
+    if (type > KVPopupTypeDailyReward)
         return true;
     switch (type)
     {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 8: case 10: case 12: case 17: case 18: case 20:
-    case 21: case 22: case 23: case 24: case 25: case 26: case 27: case 28: case 29: case 31: case 33:
-    case 34: case 35: case 37: case 38: case 39: case 40: case 41: case 42: case 43: case 44: case 45:
-    case 46: case 47:
+    case KVPopupTypeShop: case KVPopupTypeReserved: case KVPopupTypeEnterField: case KVPopupTypeEnterCave:
+    case KVPopupTypeEnterMine: case KVPopupTypeLevelUp: case KVPopupTypeEnterSea: case KVPopupTypeInApps:
+    case KVPopupTypePaint: case KVPopupTypeAlmanac: case KVPopupTypeFriendAlmanac: case KVPopupTypeConfirmation:
+    case KVPopupTypeInAppConfirmation: case KVPopupTypePassBarrierConfirmation: case KVPopupTypeCoatOfArms:
+    case KVPopupTypeOptions: case KVPopupTypeCaravan: case KVPopupTypeTutorial1Message:
+    case KVPopupTypeBarrierMessage: case KVPopupTypeTutorial2Message: case KVPopupTypePortal:
+    case KVPopupTypeLeaderboard: case KVPopupTypeChooseNewRoyalQuest: case KVPopupTypeLoginToFacebook:
+    case KVPopupTypeLoginToPlayGames: case KVPopupTypeBoosterBought: case KVPopupTypeSpecialOffer:
+    case KVPopupTypeRateGame: case KVPopupTypeTutorial4Message: case KVPopupTypeTutorial3Message:
+    case KVPopupTypeShare: case KVPopupTypeUpdateMessage: case KVPopupTypeSharedContentConfirmation:
+    case KVPopupTypeCloudOffMessage: case KVPopupTypeWhatsNew: case KVPopupTypeTradeOffers:
         return true;
     default:
         return false;

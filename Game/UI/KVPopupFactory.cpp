@@ -176,7 +176,7 @@ KVPopupCreation shop(KVScene& scene, KVPopupType, PopupData* payload)
     auto* data = as<VillageShopPopupData>(payload);
     if (data == nullptr)
         return failed();
-    if (KVPopup* open = scene.GetPopupOfType(1))
+    if (KVPopup* open = scene.GetPopupOfType(KVPopupTypeShop))
     {
         KVPopupCreation made;
         made.taken = hooks().changeShopMode && hooks().changeShopMode(open, data->miShopMode);
@@ -299,7 +299,7 @@ KVPopupCreation puzzleDiscovery(KVScene& scene, KVPopupType, PopupData* payload)
         make("PuzzleDiscoveryPopup::create", {&scene, data->mpPuzzle, data->miKind, scene.GetVillageDefinition()});
     engine::Node* board = boardNode(&scene);
     const engine::Vec2 position =
-        board != nullptr && scene.GetPopupOfType(17) == nullptr ? boardCentre(board) : windowCentre();
+        board != nullptr && scene.GetPopupOfType(KVPopupTypeAlmanac) == nullptr ? boardCentre(board) : windowCentre();
     KVPopupCreation made = placedAt(popup, position, true);
     if (popup != nullptr)
     {
@@ -409,7 +409,7 @@ KVPopupCreation leaderboard(KVScene& scene, KVPopupType, PopupData* payload)
 
 KVPopupCreation royalQuest(KVScene& scene, KVPopupType, PopupData*)
 {
-    KVPopup* leaderboardPopup = scene.GetPopupOfType(31);
+    KVPopup* leaderboardPopup = scene.GetPopupOfType(KVPopupTypeLeaderboard);
     return placedAt(make("ChooseNewRoyalQuestPopup::create", {&scene}),
                     leaderboardPopup != nullptr ? leaderboardPopup->getPosition() : windowCentre(), true);
 }
@@ -484,10 +484,12 @@ KVPopupCreation share(KVScene& scene, KVPopupType, PopupData* payload)
             shared->mbPictureShareEnabled = true;
             shared->Save();
         }
-        owner->ClosePopupOfType(44);
-        owner->TryToAddPopup(42, new SharePopupData(kind), true);
+        owner->ClosePopupOfType(KVPopupTypeSharedContentConfirmation);
+        owner->TryToAddPopup(KVPopupTypeShare, new SharePopupData(kind), true);
     };
-    const std::function<void()> no = [owner] { owner->ClosePopupOfType(44); };
+    const std::function<void()> no = [owner] {
+        owner->ClosePopupOfType(KVPopupTypeSharedContentConfirmation);
+    };
     return centred(make("ConfirmationPopup::createSharedContentConfirmation", {&scene, yes, no}), true);
 }
 
@@ -517,7 +519,7 @@ KVPopupCreation invitation(KVScene& scene, KVPopupType, PopupData* payload)
 {
     auto* data = as<IntData>(payload);
     KVScene* owner = &scene;
-    const std::function<void()> ok = [owner] { owner->ClosePopupOfType(49); };
+    const std::function<void()> ok = [owner] { owner->ClosePopupOfType(KVPopupTypeInviteConfirmation); };
     return centred(make("ConfirmationPopup::createInviteConfirmation",
                         {&scene, data != nullptr && data->miValue != 0, ok, std::function<void()>()}),
                    true);
@@ -547,60 +549,63 @@ KVPopupCreation messageFromDevs(KVScene& scene, KVPopupType, PopupData* payload)
 void KVPopupFactory::RegisterCreators()
 {
     const std::map<KVPopupType, Row> rows{
-        {1, shop},
-        {3, village("EnterFieldPopup::create", true, true, true, true)},
-        {4, village("EnterCavePopup::create", true, true, false, true)},
-        {5, village("EnterMinePopup::create", true, false, false, true)},
-        {6, levelUp},
-        {7, boardFinished},
-        {8, village("EnterSeaPopup::create", true, false, false, true)},
-        {9, seaResourceLoad},
-        {10, inAppShop},
-        {11, village("EndOfVillagePopup::create", true, false, false, true)},
-        {12, paint},
-        {13, plain("EnterKingdomNamePopup::create", true)},
-        {14, villageName},
-        {15, choosePuzzle},
-        {16, puzzleDiscovery},
-        {17, almanac},
-        {18, almanac},
-        {19, chestOpened},
-        {20, confirmation},
-        {21, inAppConfirmation},
-        {22, passBarrier},
-        {23, [](KVScene& scene, KVPopupType, PopupData*) {
+        {KVPopupTypeShop, shop},
+        {KVPopupTypeEnterField, village("EnterFieldPopup::create", true, true, true, true)},
+        {KVPopupTypeEnterCave, village("EnterCavePopup::create", true, true, false, true)},
+        {KVPopupTypeEnterMine, village("EnterMinePopup::create", true, false, false, true)},
+        {KVPopupTypeLevelUp, levelUp},
+        {KVPopupTypeBoardFinished, boardFinished},
+        {KVPopupTypeEnterSea, village("EnterSeaPopup::create", true, false, false, true)},
+        {KVPopupTypeEnterSeaResourceLoad, seaResourceLoad},
+        {KVPopupTypeInApps, inAppShop},
+        {KVPopupTypeEndOfVillage, village("EndOfVillagePopup::create", true, false, false, true)},
+        {KVPopupTypePaint, paint},
+        {KVPopupTypeEnterKingdomName, plain("EnterKingdomNamePopup::create", true)},
+        {KVPopupTypeEnterVillageName, villageName},
+        {KVPopupTypeChoosePuzzle, choosePuzzle},
+        {KVPopupTypePuzzleDiscovery, puzzleDiscovery},
+        {KVPopupTypeAlmanac, almanac},
+        {KVPopupTypeFriendAlmanac, almanac},
+        {KVPopupTypeChestOpened, chestOpened},
+        {KVPopupTypeConfirmation, confirmation},
+        {KVPopupTypeInAppConfirmation, inAppConfirmation},
+        {KVPopupTypePassBarrierConfirmation, passBarrier},
+        {KVPopupTypeCoatOfArms, [](KVScene& scene, KVPopupType, PopupData*) {
              return atVisibleCentre(make("CoatOfArmsPopup::create", {&scene}), true);
          }},
-        {24, plain("OptionsPopup::create", false)},
-        {25, caravan},
-        {26, message}, {27, message}, {28, message}, {40, message},
-        {41, message}, {43, message}, {45, message}, {52, message},
-        {29, village("PortalPopup::create", false, false, false, false)},
-        {30, loading},
-        {31, leaderboard},
+        {KVPopupTypeOptions, plain("OptionsPopup::create", false)},
+        {KVPopupTypeCaravan, caravan},
+        {KVPopupTypeTutorial1Message, message}, {KVPopupTypeBarrierMessage, message},
+        {KVPopupTypeTutorial2Message, message}, {KVPopupTypeTutorial4Message, message},
+        {KVPopupTypeTutorial3Message, message}, {KVPopupTypeUpdateMessage, message},
+        {KVPopupTypeCloudOffMessage, message}, {KVPopupTypeCloudLoginMessage, message},
+        {KVPopupTypePortal, village("PortalPopup::create", false, false, false, false)},
+        {KVPopupTypeLoading, loading},
+        {KVPopupTypeLeaderboard, leaderboard},
         // Darkened like the developers' message that follows it: the menu behind is not for now.
-        {32, plain("ChooseSexPopup::create", true)},
-        {33, royalQuest},
-        {34, loginPrompt<LoginToFacebookPopupData>("LoginToFacebookPopup::create")},
-        {35, loginPrompt<LoginToPlayGamesPopupData>("LoginToPlayGamesPopup::create")},
-        {36, challengeSummary},
-        {37, boosterBought},
-        {38, specialOffer},
-        {39, rateGame},
-        {42, share},
-        {46, whatsNew},
-        {47, tradeOffers},
-        {48, dailyReward},
-        {49, invitation},
-        {50, plain("StartEndGamePopup::create", true)},
-        {51, twoCallbacks<GPGCloudWarningPopupData>("ConfirmationPopup::createGPGCloudWarning", false)},
-        {53, terms},
-        {54, messageFromDevs},
+        {KVPopupTypeChooseSex, plain("ChooseSexPopup::create", true)},
+        {KVPopupTypeChooseNewRoyalQuest, royalQuest},
+        {KVPopupTypeLoginToFacebook, loginPrompt<LoginToFacebookPopupData>("LoginToFacebookPopup::create")},
+        {KVPopupTypeLoginToPlayGames, loginPrompt<LoginToPlayGamesPopupData>("LoginToPlayGamesPopup::create")},
+        {KVPopupTypeChallengeSummary, challengeSummary},
+        {KVPopupTypeBoosterBought, boosterBought},
+        {KVPopupTypeSpecialOffer, specialOffer},
+        {KVPopupTypeRateGame, rateGame},
+        {KVPopupTypeShare, share},
+        {KVPopupTypeWhatsNew, whatsNew},
+        {KVPopupTypeTradeOffers, tradeOffers},
+        {KVPopupTypeDailyReward, dailyReward},
+        {KVPopupTypeInviteConfirmation, invitation},
+        {KVPopupTypeStartEndGame, plain("StartEndGamePopup::create", true)},
+        {KVPopupTypeGPGCloudWarning,
+         twoCallbacks<GPGCloudWarningPopupData>("ConfirmationPopup::createGPGCloudWarning", false)},
+        {KVPopupTypeTerms, terms},
+        {KVPopupTypeMessageFromDevs, messageFromDevs},
     };
     for (KVPopupType type = kFirstPopupType; type <= kLastPopupType; ++type)
     {
         const auto row = rows.find(type);
-        // Types 2 and 44 open nothing by request.
+        // The reserved type and the shared-content consent open nothing by request.
         KVScene::SetPopupCreator(type, row != rows.end() ? row->second : Row([](KVScene&, KVPopupType, PopupData*) {
             return failed();
         }));

@@ -144,27 +144,28 @@ bool hasRequiredObject(KVPopupType type, const PopupData* payload)
 {
     switch (type)
     {
-    case 3: case 4: case 5: case 6: case 8: case 11:
+    case KVPopupTypeEnterField: case KVPopupTypeEnterCave: case KVPopupTypeEnterMine: case KVPopupTypeLevelUp:
+    case KVPopupTypeEnterSea: case KVPopupTypeEndOfVillage:
     {
         const auto* village = payloadAs<VillagePopupData>(payload);
         return village != nullptr && village->mpVillage != nullptr;
     }
-    case 7:
+    case KVPopupTypeBoardFinished:
     {
         const auto* finished = payloadAs<BoardFinishedData>(payload);
         return finished != nullptr && finished->mpBoardRecord != nullptr;
     }
-    case 9:
+    case KVPopupTypeEnterSeaResourceLoad:
     {
         const auto* loading = payloadAs<EnterSeaResourceLoadPopupData>(payload);
         return loading != nullptr && loading->mpObject != nullptr;
     }
-    case 1: return payloadAs<VillageShopPopupData>(payload) != nullptr;
-    case 2: return payload != nullptr;
-    case 12: return payloadAs<PaintPopupData>(payload) != nullptr;
-    case 14: return payloadAs<EnterVillageNameData>(payload) != nullptr;
-    case 16: return payloadAs<PuzzleDiscoveryPopupData>(payload) != nullptr;
-    case 19: return payloadAs<ChestOpenedPopupData>(payload) != nullptr;
+    case KVPopupTypeShop: return payloadAs<VillageShopPopupData>(payload) != nullptr;
+    case KVPopupTypeReserved: return payload != nullptr;
+    case KVPopupTypePaint: return payloadAs<PaintPopupData>(payload) != nullptr;
+    case KVPopupTypeEnterVillageName: return payloadAs<EnterVillageNameData>(payload) != nullptr;
+    case KVPopupTypePuzzleDiscovery: return payloadAs<PuzzleDiscoveryPopupData>(payload) != nullptr;
+    case KVPopupTypeChestOpened: return payloadAs<ChestOpenedPopupData>(payload) != nullptr;
     default: return true;
     }
 }
@@ -229,7 +230,8 @@ void KVScene::onEnterTransitionDidFinish()
     ShowWhatsNewIfNeeded();
 
     const KVPopup* top = GetTopPopup();
-    if (top == nullptr || (top->GetPopupType() != 6 && top->GetPopupType() != 16))
+    if (top == nullptr ||
+        (top->GetPopupType() != KVPopupTypeLevelUp && top->GetPopupType() != KVPopupTypePuzzleDiscovery))
         mbNotificationsAllowed = true;
 
     onEnterTransitionDidFinishBeforeAchievementCheck();
@@ -273,7 +275,7 @@ void KVScene::ShowWhatsNewIfNeeded()
     if (chosen == entries.end())
         return;
 
-    TryToAddPopup(46, new WhatsNewPopupData(chosen->second.definition), true);
+    TryToAddPopup(KVPopupTypeWhatsNew, new WhatsNewPopupData(chosen->second.definition), true);
     services.markWhatsNewSeen(chosen->first);
     for (auto entry = entries.begin(); entry != chosen; ++entry)
         services.markWhatsNewSeen(entry->first);
@@ -308,7 +310,7 @@ bool KVScene::HandleEvent(const MRWEvent& event)
     case kMRWEventShowInAppConfirmation:
         if (const auto* data = dynamic_cast<const InAppConfirmationData*>(event.GetData()))
         {
-            TryToAddPopup(21,
+            TryToAddPopup(KVPopupTypeInAppConfirmation,
                           new InAppConfirmationPopupData(data->msHeader, data->msBody, data->mbSuccess, data->mpOffer,
                                                          data->mCloseCallback, data->msButton, data->mbOneButton),
                           false);
@@ -321,11 +323,11 @@ bool KVScene::HandleEvent(const MRWEvent& event)
                                      ? hooks().getInAppDefinition(data->miValue)
                                      : nullptr;
         if (offer != nullptr)
-            TryToAddPopup(38, new SpecialOfferPopupData(offer, false), false);
+            TryToAddPopup(KVPopupTypeSpecialOffer, new SpecialOfferPopupData(offer, false), false);
         break;
     }
     case kMRWEventShowDailyRewardPopup:
-        TryToAddPopup(48, nullptr, true);
+        TryToAddPopup(KVPopupTypeDailyReward, nullptr, true);
         break;
     default:
         break;
@@ -367,7 +369,7 @@ bool KVScene::HandleBackButton()
     KVPopup* top = GetTopPopup();
     if (top == nullptr)
         return false;
-    if (top->GetPopupType() == 21)
+    if (top->GetPopupType() == KVPopupTypeInAppConfirmation)
     {
         if (hooks().runConfirmationBackButton)
             hooks().runConfirmationBackButton(top);
@@ -528,20 +530,22 @@ void KVScene::RemoveShadowLayer(int zOrder, float duration)
 bool KVScene::IsClearBelow() const
 {
     return std::all_of(mvOpenPopups.begin(), mvOpenPopups.end(),
-                       [](const KVPopup* popup) { return popup->GetPopupType() == 2; });
+                       [](const KVPopup* popup) { return popup->GetPopupType() == KVPopupTypeReserved; });
 }
 
 bool KVScene::isNeverAdmitted(KVPopupType type)
 {
-    return type == 44;
+    return type == KVPopupTypeSharedContentConfirmation;
 }
 
 bool KVScene::IsPayloadUsable(KVPopupType type, PopupData* payload) const
 {
     switch (type)
     {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 11: case 12: case 14: case 16:
-    case 19:
+    case KVPopupTypeShop: case KVPopupTypeReserved: case KVPopupTypeEnterField: case KVPopupTypeEnterCave:
+    case KVPopupTypeEnterMine: case KVPopupTypeLevelUp: case KVPopupTypeBoardFinished: case KVPopupTypeEnterSea:
+    case KVPopupTypeEnterSeaResourceLoad: case KVPopupTypeEndOfVillage: case KVPopupTypePaint:
+    case KVPopupTypeEnterVillageName: case KVPopupTypePuzzleDiscovery: case KVPopupTypeChestOpened:
         return payload != nullptr && hasRequiredObject(type, payload);
     default:
         return true;
@@ -566,54 +570,58 @@ bool KVScene::IsAdmittedByType(KVPopupType type, PopupData* payload) const
     const bool clear = IsClearBelow();
     switch (type)
     {
-    case 1:
+    case KVPopupTypeShop:
     {
         if (mvOpenPopups.empty())
             return true;
-        KVPopup* shop = GetPopupOfType(1);
+        KVPopup* shop = GetPopupOfType(KVPopupTypeShop);
         if (shop == nullptr)
             return clear;
         const int openMode = hooks().getShopMode ? hooks().getShopMode(shop) : -1;
         return payloadAs<VillageShopPopupData>(payload)->miShopMode != openMode;
     }
-    case 2:
-        return clear || topType == 1;
-    case 3: case 4: case 5:
+    case KVPopupTypeReserved:
+        return clear || topType == KVPopupTypeShop;
+    case KVPopupTypeEnterField: case KVPopupTypeEnterCave: case KVPopupTypeEnterMine:
         return clear && isBannerQueueIdle();
-    case 6:
+    case KVPopupTypeLevelUp:
         return clear && !isBannerShowing();
-    case 7:
+    case KVPopupTypeBoardFinished:
         return clear && !mbDialogNotificationShown;
-    case 8: case 11:
-    case 12: case 13: case 14: case 19: case 26: case 27: case 28: case 29: case 36:
+    case KVPopupTypeEnterSea: case KVPopupTypeEndOfVillage:
+    case KVPopupTypePaint: case KVPopupTypeEnterKingdomName: case KVPopupTypeEnterVillageName:
+    case KVPopupTypeChestOpened: case KVPopupTypeTutorial1Message: case KVPopupTypeBarrierMessage:
+    case KVPopupTypeTutorial2Message: case KVPopupTypePortal: case KVPopupTypeChallengeSummary:
         return clear;
-    case 9:
-        return topType == 8;
-    case 15:
-        return topType == 3;
-    case 16:
-        return !isBannerShowing() && GetPopupOfType(16) == nullptr;
-    case 17:
-        return top == nullptr || topType == 1 || topType == 2 || topType == 3 || topType == 4 || topType == 5 ||
-               topType == 8;
-    case 18:
-        return topType == 31;
-    case 20: case 51:
-        return topType != 20;
-    case 23:
-        return top == nullptr || topType == 17;
-    case 31:
-        return topType != 31;
-    case 38:
-        return topType != 6 && topType != 16 && topType != 38 && topType != 39 && topType != 46 &&
+    case KVPopupTypeEnterSeaResourceLoad:
+        return topType == KVPopupTypeEnterSea;
+    case KVPopupTypeChoosePuzzle:
+        return topType == KVPopupTypeEnterField;
+    case KVPopupTypePuzzleDiscovery:
+        return !isBannerShowing() && GetPopupOfType(KVPopupTypePuzzleDiscovery) == nullptr;
+    case KVPopupTypeAlmanac:
+        return top == nullptr || topType == KVPopupTypeShop || topType == KVPopupTypeReserved ||
+               topType == KVPopupTypeEnterField || topType == KVPopupTypeEnterCave || topType == KVPopupTypeEnterMine ||
+               topType == KVPopupTypeEnterSea;
+    case KVPopupTypeFriendAlmanac:
+        return topType == KVPopupTypeLeaderboard;
+    case KVPopupTypeConfirmation: case KVPopupTypeGPGCloudWarning:
+        return topType != KVPopupTypeConfirmation;
+    case KVPopupTypeCoatOfArms:
+        return top == nullptr || topType == KVPopupTypeAlmanac;
+    case KVPopupTypeLeaderboard:
+        return topType != KVPopupTypeLeaderboard;
+    case KVPopupTypeSpecialOffer:
+        return topType != KVPopupTypeLevelUp && topType != KVPopupTypePuzzleDiscovery &&
+               topType != KVPopupTypeSpecialOffer && topType != KVPopupTypeRateGame && topType != KVPopupTypeWhatsNew &&
                !isBannerShowing() && !mbDialogNotificationShown;
-    case 39:
-        return topType != 38;
-    case 40: case 41:
+    case KVPopupTypeRateGame:
+        return topType != KVPopupTypeSpecialOffer;
+    case KVPopupTypeTutorial4Message: case KVPopupTypeTutorial3Message:
         return clear && !hasQueuedBanners();
-    case 44: // see isNeverAdmitted
+    case KVPopupTypeSharedContentConfirmation: // see isNeverAdmitted
         return false;
-    case 48:
+    case KVPopupTypeDailyReward:
         return clear && !isBannerShowing();
     default:
         return true;
@@ -712,7 +720,8 @@ void KVScene::RegisterOpenedPopup(KVPopup* popup)
     {
         if (popup->mbBlocksPopupsBelow)
             top->SetInteractive(false);
-        if (top->GetPopupType() == 8 && popup->GetPopupType() == 9 && hooks().setSeaEntryMenuInteractive)
+        if (top->GetPopupType() == KVPopupTypeEnterSea && popup->GetPopupType() == KVPopupTypeEnterSeaResourceLoad &&
+            hooks().setSeaEntryMenuInteractive)
             hooks().setSeaEntryMenuInteractive(top, true);
     }
     if (mvOpenPopups.empty() && isSlowDevice())
@@ -778,13 +787,14 @@ void KVScene::OnPopupShown(KVPopup* popup)
     if (popup->mbRemoveWhenHidden)
         return;
     popup->SetInteractive(popup == GetTopPopup());
-    if (popup->GetPopupType() != 9 || !hooks().setSeaEntryMenuInteractive)
+    if (popup->GetPopupType() != KVPopupTypeEnterSeaResourceLoad || !hooks().setSeaEntryMenuInteractive)
         return;
     const auto isType = [](KVPopupType type) {
         return [type](const KVPopup* open) { return open->GetPopupType() == type; };
     };
-    const auto seaEntry = std::find_if(mvOpenPopups.begin(), mvOpenPopups.end(), isType(8));
-    const auto seaLoading = std::find_if(mvOpenPopups.begin(), mvOpenPopups.end(), isType(9));
+    const auto seaEntry = std::find_if(mvOpenPopups.begin(), mvOpenPopups.end(), isType(KVPopupTypeEnterSea));
+    const auto seaLoading =
+        std::find_if(mvOpenPopups.begin(), mvOpenPopups.end(), isType(KVPopupTypeEnterSeaResourceLoad));
     if (seaEntry < seaLoading)
         hooks().setSeaEntryMenuInteractive(*seaEntry, true);
 }
@@ -830,12 +840,12 @@ void KVScene::OnPopupWillHide(KVPopup* popup)
         }
     }
 
-    if (popup->GetPopupType() == 6 && hooks().isRateGameDue && hooks().isRateGameDue())
+    if (popup->GetPopupType() == KVPopupTypeLevelUp && hooks().isRateGameDue && hooks().isRateGameDue())
     {
-        TryToAddPopup(39, nullptr, true);
+        TryToAddPopup(KVPopupTypeRateGame, nullptr, true);
         return;
     }
-    if (popup->GetPopupType() == 38)
+    if (popup->GetPopupType() == KVPopupTypeSpecialOffer)
         TryToPlaySpecialOfferTutorial(popup);
 }
 
@@ -866,7 +876,7 @@ void KVScene::OnPopupHidden(KVPopup* popup)
 bool KVScene::ClosePopupOfType(KVPopupType type)
 {
     KVPopup* popup = GetPopupOfType(type);
-    if (type == 6 || (type == 16 && miSceneType != 2))
+    if (type == KVPopupTypeLevelUp || (type == KVPopupTypePuzzleDiscovery && miSceneType != 2))
     {
         mbNotificationsAllowed = true;
         showNextNotification();
@@ -937,10 +947,6 @@ bool KVScene::IsPopupOpen(KVPopup* popup)
 
 namespace {
 
-constexpr KVPopupType kInAppShopPopup = 10;
-constexpr KVPopupType kConfirmationPopup = 20;
-constexpr KVPopupType kSpecialOfferPopup = 38;
-
 KVScene* runningKVScene()
 {
     engine::Director* director = engine::Director::getInstance();
@@ -956,7 +962,7 @@ std::string localised(const char* key)
 void closeRunningConfirmation()
 {
     if (KVScene* scene = runningKVScene())
-        scene->ClosePopupOfType(kConfirmationPopup);
+        scene->ClosePopupOfType(KVPopupTypeConfirmation);
 }
 
 // The guarded request's payload: handed on by the yes action, deleted with the last copy of the
@@ -985,15 +991,15 @@ void KVScene::ShowPopupForMoreCurrency(CurrencyType currency)
     switch (static_cast<int>(currency))
     {
     case 1:
-        ShowConfirmationPopupForShop(kInAppShopPopup, new InAppPopupData(2));
+        ShowConfirmationPopupForShop(KVPopupTypeInApps, new InAppPopupData(2));
         return;
     case 2:
     {
         KVScene* scene = runningKVScene();
         if (scene == nullptr)
             return;
-        scene->ClosePopupOfType(kConfirmationPopup);
-        if (scene->GetPopupOfType(kInAppShopPopup) != nullptr)
+        scene->ClosePopupOfType(KVPopupTypeConfirmation);
+        if (scene->GetPopupOfType(KVPopupTypeInApps) != nullptr)
         {
             // One frame later, once the closing confirmation no longer covers the shop.
             scene->runAction(engine::Sequence::create(
@@ -1003,20 +1009,20 @@ void KVScene::ShowPopupForMoreCurrency(CurrencyType currency)
                 })));
             return;
         }
-        scene->ShowConfirmationPopupForShop(kInAppShopPopup, new InAppPopupData(1));
+        scene->ShowConfirmationPopupForShop(KVPopupTypeInApps, new InAppPopupData(1));
         return;
     }
     case 3:
         ShowConfirmationPopupForShop(
-            kConfirmationPopup,
+            KVPopupTypeConfirmation,
             new ConfirmationPopupData(localised("no_influence_h"), localised("no_influence_t"),
                                       closeRunningConfirmation, nullptr, localised("ok_button"), true, ""));
         return;
     case 4:
-        ShowConfirmationPopupForShop(kInAppShopPopup, new InAppPopupData(4));
+        ShowConfirmationPopupForShop(KVPopupTypeInApps, new InAppPopupData(4));
         return;
     default:
-        ShowConfirmationPopupForShop(kInAppShopPopup, new InAppPopupData(1));
+        ShowConfirmationPopupForShop(KVPopupTypeInApps, new InAppPopupData(1));
         return;
     }
 }
@@ -1039,7 +1045,7 @@ void KVScene::AskBeforePaying(std::function<void()> yes, std::function<void()> n
         if (no)
             no();
     };
-    TryToAddPopup(kConfirmationPopup,
+    TryToAddPopup(KVPopupTypeConfirmation,
                   new ConfirmationPopupData("", localised("underage_iap_message"), onYes, onNo, localised("t_yes"),
                                             false, localised("t_no")),
                   true);
@@ -1097,7 +1103,7 @@ void KVScene::HandleXPBonusFinished()
                 }
         }
         if (shown != nullptr)
-            TryToAddPopup(kSpecialOfferPopup, new SpecialOfferPopupData(shown, false), true);
+            TryToAddPopup(KVPopupTypeSpecialOffer, new SpecialOfferPopupData(shown, false), true);
     }
     profile->CurrentXPBonusBoost = -1;
     post<MRWEventXPBonusFinished>("XPBonusFinished", kMRWEventXPBonusFinished);

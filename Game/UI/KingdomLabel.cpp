@@ -148,7 +148,7 @@ void KingdomLabel::onTouchEnded(engine::Touch* touch, engine::Event*)
     if (AudioManager* audio = AudioManager::GetInstance())
         audio->PlaySound(kTapSound, false, 0.0f, 1.0f);
     if (auto* scene = dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene()))
-        scene->TryToAddPopup(kNamePopupType, nullptr, false);
+        scene->TryToAddPopup(KVPopupTypeEnterKingdomName, nullptr, false);
 }
 
 bool KingdomLabel::HandleEvent(const MRWEvent& event)

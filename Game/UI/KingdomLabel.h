@@ -18,7 +18,6 @@ class RibbonLabel;
 class KingdomLabel : public engine::Layer, public MRWEventListener
 {
 public:
-    static constexpr int kNamePopupType = 13;
     static constexpr int kTapSound = 1;
     static constexpr int kFontStyle = 10;
 

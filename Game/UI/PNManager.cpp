@@ -40,10 +40,6 @@ PNManager* PNManager::spInstance = nullptr;
 
 namespace {
 
-constexpr std::int32_t kAlmanacPopupType = 17;
-constexpr std::int32_t kLeaderboardPopupType = 31;
-constexpr std::int32_t kFourthTutorialMessagePopupType = 40;
-constexpr std::int32_t kDailyRewardPopupType = 48;
 constexpr std::int32_t kChallengeFinishedState = 3;
 
 PNManagerHooks& hooks()
@@ -97,12 +93,13 @@ bool isVillageChallenge(const ChallengeDefinition* challenge)
 
 bool isBlockingPopupOpen(const KVScene& scene)
 {
-    for (KVPopupType type : {39, 46, 38, 48, 37})
+    for (KVPopupType type : {KVPopupTypeRateGame, KVPopupTypeWhatsNew, KVPopupTypeSpecialOffer, KVPopupTypeDailyReward,
+                             KVPopupTypeBoosterBought})
     {
         if (scene.GetPopupOfType(type) != nullptr)
             return true;
     }
-    return scene.IsPopupQueued(kDailyRewardPopupType);
+    return scene.IsPopupQueued(KVPopupTypeDailyReward);
 }
 
 bool blocksRoyalAndTaxBanners(const KVScene& scene)
@@ -112,7 +109,10 @@ bool blocksRoyalAndTaxBanners(const KVScene& scene)
         return false;
     switch (top->GetPopupType())
     {
-    case 1: case 3: case 4: case 5: case 8: case 10: case 17: case 18: case 31: return true;
+    case KVPopupTypeShop: case KVPopupTypeEnterField: case KVPopupTypeEnterCave: case KVPopupTypeEnterMine:
+    case KVPopupTypeEnterSea: case KVPopupTypeInApps: case KVPopupTypeAlmanac: case KVPopupTypeFriendAlmanac:
+    case KVPopupTypeLeaderboard:
+        return true;
     default: return false;
     }
 }
@@ -302,8 +302,8 @@ void PNManager::ShowNextNotification()
     if (mpScene == nullptr)
         return;
     KVScene& scene = *mpScene;
-    if (scene.IsPopupQueued(kFourthTutorialMessagePopupType) ||
-        scene.GetPopupOfType(kFourthTutorialMessagePopupType) != nullptr)
+    if (scene.IsPopupQueued(KVPopupTypeTutorial4Message) ||
+        scene.GetPopupOfType(KVPopupTypeTutorial4Message) != nullptr)
     {
         scene.ShowNextQueuedPopup();
         return;
@@ -372,7 +372,7 @@ Notification* PNManager::BuildBanner(const Entry& entry)
     case kNotificationAllTaxes:
     {
         if (entry.type == kNotificationRoyalQuestFinished &&
-            (scene.GetPopupOfType(kLeaderboardPopupType) != nullptr || !inVillage))
+            (scene.GetPopupOfType(KVPopupTypeLeaderboard) != nullptr || !inVillage))
             return nullptr;
         if (entry.type != kNotificationResearchComplete && entry.type != kNotificationRoyalQuestFinished && !inVillage)
             return nullptr;
@@ -646,7 +646,7 @@ bool PNManager::CanQueueChallengeNotification() const
     auto* scene = dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene());
     if (scene == nullptr)
         return true;
-    KVPopup* almanac = scene->GetPopupOfType(kAlmanacPopupType);
+    KVPopup* almanac = scene->GetPopupOfType(KVPopupTypeAlmanac);
     return almanac == nullptr || !hooks().getAlmanacLeftTab || hooks().getAlmanacLeftTab(almanac) != 2;
 }
 

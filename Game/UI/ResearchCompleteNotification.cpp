@@ -17,13 +17,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr std::int32_t kMineEntryPopupType = 5;
-constexpr std::int32_t kSeaEntryPopupType = 8;
-
-} // namespace
-
 ResearchCompleteNotification* ResearchCompleteNotification::create(std::int32_t puzzleId)
 {
     auto* banner = new ResearchCompleteNotification(puzzleId);
@@ -84,7 +77,7 @@ void ResearchCompleteNotification::onTouchEnded(engine::Touch* touch, engine::Ev
     }
     else
     {
-        for (std::int32_t type : {kMineEntryPopupType, kSeaEntryPopupType})
+        for (std::int32_t type : {KVPopupTypeEnterMine, KVPopupTypeEnterSea})
         {
             if (KVPopup* popup = scene->GetPopupOfType(type))
                 popup->ClosePopup();
@@ -97,7 +90,7 @@ void ResearchCompleteNotification::onTouchEnded(engine::Touch* touch, engine::Ev
             village = hooks.getCurrentVillage();
         else if (Config::GetInstance() != nullptr && Profile::GetInstance() != nullptr)
             village = Config::GetInstance()->GetVillageDefinition(Profile::GetInstance()->CurrentVillage);
-        scene->TryToAddPopup(kAlmanacPopupType, new AlmanacPopupData(nullptr, village), true);
+        scene->TryToAddPopup(KVPopupTypeAlmanac, new AlmanacPopupData(nullptr, village), true);
     }
     const Config* config = Config::GetInstance();
     PuzzleDefinition* puzzle = config == nullptr ? nullptr : config->GetPuzzleDefinition(miPuzzleId);

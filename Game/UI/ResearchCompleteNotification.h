@@ -6,8 +6,6 @@
 class ResearchCompleteNotification : public HeroldNotification
 {
 public:
-    static constexpr std::int32_t kAlmanacPopupType = 17;
-
     static ResearchCompleteNotification* create(std::int32_t puzzleId);
 
     std::int32_t GetPuzzleId() const { return miPuzzleId; }

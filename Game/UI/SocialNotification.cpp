@@ -21,7 +21,6 @@
 namespace {
 
 constexpr float kDegreesToRadians = 0.017453292519943295f;
-constexpr std::int32_t kLeaderboardPopupType = 31;
 const engine::Color3B kPresentText(113, 92, 38);
 const engine::Color3B kQuestText(97, 62, 34);
 
@@ -246,8 +245,9 @@ bool SocialNotification::onTouchBegan(engine::Touch* touch, engine::Event*)
         else if (miKind == 0)
         {
             auto* scene = dynamic_cast<KVScene*>(engine::Director::getInstance()->getRunningScene());
-            if (scene != nullptr && scene->GetSceneType() == 2 && scene->GetPopupOfType(kLeaderboardPopupType) == nullptr &&
-                !scene->IsPopupQueued(kLeaderboardPopupType) && hooks().openLeaderboardPopup)
+            if (scene != nullptr && scene->GetSceneType() == 2 &&
+                scene->GetPopupOfType(KVPopupTypeLeaderboard) == nullptr &&
+                !scene->IsPopupQueued(KVPopupTypeLeaderboard) && hooks().openLeaderboardPopup)
                 hooks().openLeaderboardPopup(scene);
         }
     }

@@ -893,7 +893,7 @@ bool TopBar::HandleEvent(const MRWEvent& event)
         const bool anyOpen = mpScene != nullptr && mpScene->HasOpenPopups();
         if (!anyOpen)
             PrepareTooltips();
-        if (type == 1 || type == 6 || type == 17)
+        if (type == KVPopupTypeShop || type == KVPopupTypeLevelUp || type == KVPopupTypeAlmanac)
             mbRefreshPending = true;
         if (!tutorialPlayed(kTutorialInfluenceTooltip))
             requestTutorial(mpScene, kTutorialInfluenceTooltip);
@@ -919,27 +919,28 @@ bool TopBar::HandleEvent(const MRWEvent& event)
         ZOrders record{-1, -1, -1, -1, -1, -1};
         switch (type)
         {
-        case 3:
-        case 4:
-        case 5:
-        case 7:
-        case 8:
-        case 10:
+        case KVPopupTypeEnterField:
+        case KVPopupTypeEnterCave:
+        case KVPopupTypeEnterMine:
+        case KVPopupTypeBoardFinished:
+        case KVPopupTypeEnterSea:
+        case KVPopupTypeInApps:
             record[kRunesGroup] = record[kCoinsGroup] = z;
             break;
-        case 17:
+        case KVPopupTypeAlmanac:
             record = {-1, z, z, z, z, z};
             break;
-        case 47:
-        case 48:
+        case KVPopupTypeTradeOffers:
+        case KVPopupTypeDailyReward:
             record[kRunesGroup] = record[kCoinsGroup] = record[kInfluenceGroup] = z;
             break;
         default:
             break;
         }
-        if (type == 10 || type == 48 || type == 13 || type == 14)
+        if (type == KVPopupTypeInApps || type == KVPopupTypeDailyReward || type == KVPopupTypeEnterKingdomName ||
+            type == KVPopupTypeEnterVillageName)
             SetShopPlusEnabled(false, false, mpInfluencePlus != nullptr && mpInfluencePlus->isEnabled());
-        else if (type == 37)
+        else if (type == KVPopupTypeBoosterBought)
             SetShopPlusEnabled(false, false, false);
         PushZOrders(record);
         SetBackButtonEnabled(false);
@@ -1115,7 +1116,8 @@ void TopBar::update(float dt)
         stopSound(kCountSound);
         return;
     }
-    if (mpScene != nullptr && (mpScene->GetPopupOfType(1) != nullptr || mpScene->GetPopupOfType(17) != nullptr))
+    if (mpScene != nullptr &&
+        (mpScene->GetPopupOfType(KVPopupTypeShop) != nullptr || mpScene->GetPopupOfType(KVPopupTypeAlmanac) != nullptr))
     {
         mbRefreshPending = false;
         return;
@@ -1131,7 +1133,7 @@ void TopBar::update(float dt)
         {
             mbRefreshPending = false;
             if (mpScene != nullptr)
-                mpScene->TryToAddPopup(11, new VillagePopupData(mpVillage, false), true);
+                mpScene->TryToAddPopup(KVPopupTypeEndOfVillage, new VillagePopupData(mpVillage, false), true);
             return;
         }
     }
@@ -1170,11 +1172,11 @@ void TopBar::update(float dt)
     mbRefreshPending = false;
     if (mpScene != nullptr)
     {
-        mpScene->TryToAddPopup(6, new VillagePopupData(mpVillage, false), true);
+        mpScene->TryToAddPopup(KVPopupTypeLevelUp, new VillagePopupData(mpVillage, false), true);
         if (hooks().getUnseenSpecialOffers)
         {
             for (InAppDefinition* offer : hooks().getUnseenSpecialOffers())
-                mpScene->TryToAddPopup(38, new SpecialOfferPopupData(offer, false), true);
+                mpScene->TryToAddPopup(KVPopupTypeSpecialOffer, new SpecialOfferPopupData(offer, false), true);
         }
     }
     if (!tutorialPlayed(kTutorialAfterLevelUp) && player->Level == 2)
@@ -1260,10 +1262,10 @@ void TopBar::BackCallback(engine::Ref*)
                 board.finishBoard(scene, false, false, true);
             }
         };
-        auto stay = [scene] { scene->ClosePopupOfType(20); };
+        auto stay = [scene] { scene->ClosePopupOfType(KVPopupTypeConfirmation); };
         // A royal quest's board is played once: leaving it ends the player's turn.
         const bool royalQuest = services.getRulesetKind && services.getRulesetKind(scene) == 4;
-        scene->TryToAddPopup(20,
+        scene->TryToAddPopup(KVPopupTypeConfirmation,
                              new ConfirmationPopupData(text("leave_board_h"),
                                                        text(royalQuest ? "sq_leave_board_t" : "leave_board_t"), leave, stay,
                                                        text("leave_ok_button"), false, ""),

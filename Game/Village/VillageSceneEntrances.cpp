@@ -248,14 +248,15 @@ void VillageScene::RefreshLeaderboardsIcon()
 void VillageScene::OpenEnterFieldPopup()
 {
     SoundPlayHook::PlaySound(kSoundButton, false, 0.0f, 1.0f);
-    TryToAddPopup(3, new VillagePopupData(mpVillageDefinition, false), false);
+    TryToAddPopup(KVPopupTypeEnterField, new VillagePopupData(mpVillageDefinition, false), false);
 }
 
 void VillageScene::OpenEnterMinePopup()
 {
     SoundPlayHook::PlaySound(kSoundButton, false, 0.0f, 1.0f);
     const bool ownsMine = mpVillageDefinition != nullptr && mpVillageDefinition->GetEntityCount(kMineEntity) > 0;
-    TryToAddPopup(ownsMine ? 5 : 4, new VillagePopupData(mpVillageDefinition, false), false);
+    TryToAddPopup(ownsMine ? KVPopupTypeEnterMine : KVPopupTypeEnterCave,
+                  new VillagePopupData(mpVillageDefinition, false), false);
 }
 
 void VillageScene::GoToSea()
@@ -268,7 +269,7 @@ void VillageScene::GoToSea()
     if (seaNeedsEntryPopup(sea))
     {
         SoundPlayHook::PlaySound(kSoundButton, false, 0.0f, 1.0f);
-        TryToAddPopup(8, new VillagePopupData(village, false), false);
+        TryToAddPopup(KVPopupTypeEnterSea, new VillagePopupData(village, false), false);
         return;
     }
     SetNotificationsAllowed(false);
@@ -296,7 +297,7 @@ void VillageScene::GoToSea()
 void VillageScene::OpenPortalPopup()
 {
     SoundPlayHook::PlaySound(kSoundButton, false, 0.0f, 1.0f);
-    TryToAddPopup(29, new VillagePopupData(mpVillageDefinition, false), true);
+    TryToAddPopup(KVPopupTypePortal, new VillagePopupData(mpVillageDefinition, false), true);
 }
 
 void VillageScene::OpenTradeOffersPopup()
@@ -305,7 +306,7 @@ void VillageScene::OpenTradeOffersPopup()
     if (port == nullptr)
         return;
     SoundPlayHook::PlaySound(kSoundButton, false, 0.0f, 1.0f);
-    TryToAddPopup(47,
+    TryToAddPopup(KVPopupTypeTradeOffers,
                   new TradeOffersPopupData(port, const_cast<std::map<int, int>*>(&mpVillageDefinition->GetResources())),
                   true);
 }
@@ -340,7 +341,7 @@ void VillageScene::OnCaravanTapped()
     }
     if (!CanCaravanLeave())
     {
-        TryToAddPopup(27, new MessagePopupData(nullptr), true);
+        TryToAddPopup(KVPopupTypeBarrierMessage, new MessagePopupData(nullptr), true);
         return;
     }
     if (village->GetId() == 4 && village->meVillageState == 4)
@@ -403,12 +404,12 @@ void VillageScene::OnKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine:
         return;
     }
     KVPopup* top = GetTopPopup();
-    if (top != nullptr && top->GetPopupType() == 11)
+    if (top != nullptr && top->GetPopupType() == KVPopupTypeEndOfVillage)
     {
         const auto* end = dynamic_cast<const EndOfVillagePopup*>(top);
         if (end == nullptr || !end->IsVillageFinished())
         {
-            OnPopupClosed(11);
+            OnPopupClosed(KVPopupTypeEndOfVillage);
             return;
         }
     }

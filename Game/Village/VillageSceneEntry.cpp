@@ -68,7 +68,8 @@ void VillageScene::onEnterTransitionDidFinishBeforeAchievementCheck()
         for (int id : GetDiscoveredPuzzles())
         {
             PuzzleDefinition* puzzle = config != nullptr ? config->GetPuzzleDefinition(id) : nullptr;
-            if (puzzle != nullptr && TryToAddPopup(16, new PuzzleDiscoveryPopupData(puzzle, 0, "Village bush"), true))
+            if (puzzle != nullptr && TryToAddPopup(KVPopupTypePuzzleDiscovery,
+                                                   new PuzzleDiscoveryPopupData(puzzle, 0, "Village bush"), true))
                 openedAtOnce = true;
         }
         // The drops wait until the last discovery has been seen.
@@ -152,7 +153,7 @@ void VillageScene::onEnterTransitionDidFinishAfterAchievementCheck()
     {
         if (profile != nullptr)
             for (InAppDefinition* offer : profile->GetUnseenSpecialOffers())
-                TryToAddPopup(38, new SpecialOfferPopupData(offer, false), true);
+                TryToAddPopup(KVPopupTypeSpecialOffer, new SpecialOfferPopupData(offer, false), true);
         if (!wasTutorialPlayed(kTutorialAfterFirstVillage))
             playTutorial(this, kTutorialAfterFirstVillage);
         else
@@ -239,7 +240,7 @@ std::set<int> VillageScene::GetDiscoveredPuzzles()
 void VillageScene::OpenLeaderboardPopup()
 {
     SoundPlayHook::PlaySound(kButtonSound, false, 0.0f, 1.0f);
-    TryToAddPopup(31, nullptr, true);
+    TryToAddPopup(KVPopupTypeLeaderboard, nullptr, true);
 }
 
 // ---- Popup hooks ----
@@ -248,13 +249,13 @@ void VillageScene::OnPopupShown(KVPopup* popup)
 {
     if (popup != nullptr)
     {
-        if (popup->GetPopupType() == 1)
+        if (popup->GetPopupType() == KVPopupTypeShop)
         {
             const KVSceneHooks& hooks = KVScene::GetHooks();
             if (hooks.getShopMode && hooks.getShopMode(popup) == 4)
                 playTutorial(this, kTutorialShopCastle);
         }
-        else if (popup->GetPopupType() == 47)
+        else if (popup->GetPopupType() == KVPopupTypeTradeOffers)
         {
             mqTradeOffers.clear();
         }
@@ -266,11 +267,11 @@ void VillageScene::OnEntryPopupHidden(KVPopup* popup)
 {
     if (popup == nullptr || !popup->mbRemoveWhenHidden)
         return;
-    if (popup->GetPopupType() == 17)
+    if (popup->GetPopupType() == KVPopupTypeAlmanac)
     {
         RefreshAndShowBuildingIcons();
     }
-    else if (popup->GetPopupType() == 16 && mpVillageDefinition != nullptr)
+    else if (popup->GetPopupType() == KVPopupTypePuzzleDiscovery && mpVillageDefinition != nullptr)
     {
         if (const PuzzleDefinition* puzzle = PuzzleDiscoveryPopup::GetDiscoveredPuzzle(popup))
             mpVillageDefinition->RemoveNewlyDiscoveredPuzzle(puzzle->miID);
@@ -284,6 +285,6 @@ void VillageScene::OnEntryPopupHidden(KVPopup* popup)
 
 void VillageScene::OnPopupClosed(int popupType)
 {
-    if (popupType == 16 && GetDiscoveredPuzzles().size() < 2)
+    if (popupType == KVPopupTypePuzzleDiscovery && GetDiscoveredPuzzles().size() < 2)
         SetNotificationsAllowed(true);
 }

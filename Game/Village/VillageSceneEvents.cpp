@@ -347,7 +347,7 @@ bool VillageScene::HandleEvent(const MRWEvent& event)
     case kMRWEventOpenRoyalQuests:
         // Every sender (a quest's board, the map, the notifications) names the quest this way.
         if (const auto* data = payloadValue<std::pair<std::string, std::int32_t>>(event))
-            TryToAddPopup(31, new StringIntData(data->first, data->second), false);
+            TryToAddPopup(KVPopupTypeLeaderboard, new StringIntData(data->first, data->second), false);
         break;
     case kMRWEventInAppBought:
         village->mbInAppBought = true;

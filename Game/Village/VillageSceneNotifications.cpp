@@ -39,7 +39,6 @@ constexpr float kMarkerGap = 10.0f;
 constexpr int kConfirmButtonStyle = 2; // green, as the other buttons that say yes
 constexpr float kNotificationBarHeight = 87.0f;
 constexpr int kNotificationBarZ = 200;
-constexpr int kTradeOffersPopup = 47;
 constexpr int kTradePortSpotType = 505;
 constexpr int kBubbleSound = 172;
 constexpr float kBubbleStay = 3.2f;
@@ -173,7 +172,7 @@ void VillageScene::QueueNewTradeOffer(const MRWEvent& event)
         data->miVillageId != mpVillageDefinition->GetId())
         return;
     // The open list shows the offer already.
-    if (GetPopupOfType(kTradeOffersPopup) != nullptr)
+    if (GetPopupOfType(KVPopupTypeTradeOffers) != nullptr)
         return;
     if (!mbReady)
         return;

@@ -35,9 +35,6 @@ namespace {
 constexpr int kSoundClick = 1;
 constexpr int kSoundMenuOpens = 87;
 constexpr int kIndicatorTag = 160;
-constexpr int kVillageNamePopup = 14;
-constexpr int kPaintPopup = 12;
-constexpr int kConfirmationPopup = 20;
 constexpr int kWipeoutBuilding = 183;
 constexpr int kDialogBuilding = 182;
 constexpr int kAdBuilding = 170;
@@ -88,7 +85,8 @@ void VillageScene::onBuildingClicked(MapSlotDefinition* slot)
     if (slot->mpBuildingGraphic != nullptr && slot->mpBuildingGraphic == mpSignpostNode)
     {
         SoundPlayHook::PlaySound(kSoundClick, false, 0.0f, 1.0f);
-        TryToAddPopup(kVillageNamePopup, new EnterVillageNameData(mpVillageDefinition->GetId(), nullptr), false);
+        TryToAddPopup(KVPopupTypeEnterVillageName, new EnterVillageNameData(mpVillageDefinition->GetId(), nullptr),
+                      false);
         return;
     }
     Profile* profile = Profile::GetInstance();
@@ -129,15 +127,16 @@ void VillageScene::onBuildingClicked(MapSlotDefinition* slot)
                 showSorceressVideo();
                 return;
             }
-            TryToAddPopup(kConfirmationPopup,
+            TryToAddPopup(KVPopupTypeConfirmation,
                           new ConfirmationPopupData(
                               "", LocalisationManager::Localised("german_ad_content"),
                               [this] {
-                                  OnPopupClosed(kConfirmationPopup);
+                                  OnPopupClosed(KVPopupTypeConfirmation);
                                   mbAdsAvailable = false;
                                   showSorceressVideo();
                               },
-                              [this] { OnPopupClosed(kConfirmationPopup); }, LocalisationManager::Localised("t_yes"), true, LocalisationManager::Localised("t_no")),
+                              [this] { OnPopupClosed(KVPopupTypeConfirmation); },
+                              LocalisationManager::Localised("t_yes"), true, LocalisationManager::Localised("t_no")),
                           true);
             return;
         }
@@ -228,7 +227,7 @@ void VillageScene::SpawnBuildingContextMenu(MapSlotDefinition* slot, const engin
         EntityDefinition* building = cfg != nullptr ? cfg->GetEntityDefinition(slot->GetLastBuildingId()) : nullptr;
         mpPaintedSlot = slot;
         // The popup reads the entity through its common base.
-        TryToAddPopup(kPaintPopup,
+        TryToAddPopup(KVPopupTypePaint,
                       new PaintPopupData(static_cast<BaseEntity*>(building), slot->mFirstColor, slot->mSecondColor), false);
     };
     mpBuildingMenu->mfnSwapCallback = [this, slot] {

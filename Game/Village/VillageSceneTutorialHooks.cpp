@@ -43,8 +43,6 @@ constexpr int kFingerTag = 310;
 constexpr int kTopZ = INT_MAX;
 constexpr float kFingerAngle = -40.0f;
 constexpr int kSoundButton = 1;
-constexpr int kLeaderboardsPopup = 31;
-constexpr int kMinePopup = 5;
 // The mine building: without it the mine icon opens the cave's entry instead of the mine's.
 constexpr int kMineEntity = 4;
 constexpr int kResourcesShopMode = 4;
@@ -435,7 +433,7 @@ void VillageScene::TutorialSuggestEnteringFields(std::function<void()> callback)
             mpMapNode, mpBuildingIconsMenu, kFieldsIconTag,
             [this, village] {
                 SoundPlayHook::PlaySound(kSoundButton, false, 0.0f, 1.0f);
-                TryToAddPopup(3, new VillagePopupData(village, true), false);
+                TryToAddPopup(KVPopupTypeEnterField, new VillagePopupData(village, true), false);
             },
             "TutorialSuggestEnteringFields");
         const auto nothingToBuild = [village] { return village == nullptr || village->CountAllBuildableEntities() == 0; };
@@ -495,7 +493,7 @@ void VillageScene::TutorialSuggestOpeningEnterSeaPopup()
             mpMapNode, mpBuildingIconsMenu, kSeaIconTag,
             [this, village] {
                 SoundPlayHook::PlaySound(kSoundButton, false, 0.0f, 1.0f);
-                TryToAddPopup(8, new VillagePopupData(village, true), false);
+                TryToAddPopup(KVPopupTypeEnterSea, new VillagePopupData(village, true), false);
             },
             "TutorialSuggestOpeningEnterSeaPopup");
         state->FadeIn();
@@ -519,7 +517,7 @@ void VillageScene::TutorialSuggestOpeningEnterMinePopup(bool removeWhenClosed)
                              return false;
                          if (const KVPopup* popup = popupOf(event))
                          {
-                             if (removeWhenClosed && popup->GetPopupType() == kMinePopup)
+                             if (removeWhenClosed && popup->GetPopupType() == KVPopupTypeEnterMine)
                                  state->RemoveFinger();
                              else if (GetTopPopup() == nullptr)
                                  state->FadeIn();
@@ -560,7 +558,7 @@ void VillageScene::TutorialSuggestOpeningLeaderboardsPopup()
                 return false;
             if (const KVPopup* popup = popupOf(event))
             {
-                if (popup->GetPopupType() == kLeaderboardsPopup)
+                if (popup->GetPopupType() == KVPopupTypeLeaderboard)
                     state->RemoveFinger();
                 else if (GetTopPopup() == nullptr)
                     state->FadeIn();

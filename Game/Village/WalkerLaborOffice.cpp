@@ -427,7 +427,7 @@ void WalkerLaborOffice::startDisplayingChallenge()
     mpChallengeWalker->showQuestBubble(scene->mpOverlayLayer, mpChallenge, [scene] {
         if (Profile* profile = Profile::GetInstance())
             profile->miAlmanacMode = 2;
-        scene->TryToAddPopup(17, new AlmanacPopupData(nullptr, scene->GetVillageDefinition()), false);
+        scene->TryToAddPopup(KVPopupTypeAlmanac, new AlmanacPopupData(nullptr, scene->GetVillageDefinition()), false);
     }, blocking);
 }
 
