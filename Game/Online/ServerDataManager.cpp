@@ -12,6 +12,7 @@
 #include "Online/ServerManager.h"
 #include "Online/ServerResponseData.h"
 #include "Online/ServerUserData.h"
+#include "UI/KVPopupType.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
@@ -28,8 +29,6 @@ namespace {
 
 constexpr std::int32_t kAnswerOk = 200;
 constexpr std::int32_t kAnswerNoFriends = 201;
-constexpr int kSocialBookPopup = 31;
-constexpr int kCoatOfArmsPopup = 23;
 
 ServerDataManagerHooks& hooks()
 {
@@ -421,7 +420,7 @@ bool ServerDataManager::HandleEvent(const MRWEvent& event)
         refreshServerTime(true, nullptr);
         break;
     case kMRWEventPopupWillOpen:
-        if ((refreshOnSceneChange() && serverOn()) || popupType() != kSocialBookPopup)
+        if ((refreshOnSceneChange() && serverOn()) || popupType() != KVPopupTypeLeaderboard)
             break;
         sendCurrentUserKingdomData(true);
         refreshDataUserRoyalQuest(true, nullptr);
@@ -430,7 +429,7 @@ bool ServerDataManager::HandleEvent(const MRWEvent& event)
         refreshServerTime(true, nullptr);
         break;
     case kMRWEventPopupDestroyed:
-        if (popupType() == kCoatOfArmsPopup)
+        if (popupType() == KVPopupTypeCoatOfArms)
             refreshDataUserPresents(false, nullptr);
         break;
     default:

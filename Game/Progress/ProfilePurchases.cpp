@@ -15,6 +15,7 @@
 #include "Online/InApp.h"
 #include "Progress/InAppConfirmationData.h"
 #include "Progress/ProfileEvents.h"
+#include "UI/KVPopupType.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"
@@ -49,10 +50,6 @@ using Content = InAppDefinition::Content;
 
 constexpr int kFreeWorkersResourceId = 31;
 constexpr std::uint64_t kRescheduleBuildingBonusDropsTag = 5;
-constexpr int kShopPopup = 10;
-constexpr int kSpecialOfferPopup = 38;
-constexpr int kConfirmationPopup = 21;
-constexpr int kLoadingPopup = 30;
 
 void collect(Events& events, const char* name, MRWEventType type, IMRWEventData* data = nullptr)
 {
@@ -431,7 +428,7 @@ void Profile::HandleInAppTransaction(bool success, bool restored, bool replayed,
         if (saves != nullptr)
             saves->finishSaveTransaction();
     }
-    hidePopup(kLoadingPopup);
+    hidePopup(KVPopupTypeLoading);
 
     if (confirm)
     {
@@ -443,7 +440,7 @@ void Profile::HandleInAppTransaction(bool success, bool restored, bool replayed,
         const char* body = restored ? (success ? "restore_success" : "restore_fail") : "inapp_purchase_failed_t";
         auto close = [events] {
             sendAll(*events);
-            hidePopup(kConfirmationPopup);
+            hidePopup(KVPopupTypeInAppConfirmation);
             finishDelivery(*events);
         };
         post("ShowInAppConfirmation", kMRWEventShowInAppConfirmation,
@@ -464,7 +461,7 @@ void Profile::HandleInAppTransaction(bool success, bool restored, bool replayed,
         // A refused rune price came from the shop or from an offer: whichever the player is back
         // on takes its buttons again.
         if (GetHooks().setPopupInteractive)
-            for (int type : {kShopPopup, kSpecialOfferPopup})
+            for (int type : {KVPopupTypeInApps, KVPopupTypeSpecialOffer})
                 GetHooks().setPopupInteractive(running, type, true);
         finishDelivery(*events);
     })));
