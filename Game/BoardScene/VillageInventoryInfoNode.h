@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BoardScene/InventoryInfoNode.h"
-#include "UI/KVPopupType.h"
+#include "Foundation/KVPopupType.h"
 
 #include "math/Size.h"
 

@@ -12,7 +12,7 @@
 #include "Online/ServerManager.h"
 #include "Online/ServerResponseData.h"
 #include "Online/ServerUserData.h"
-#include "UI/KVPopupType.h"
+#include "Foundation/KVPopupType.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"

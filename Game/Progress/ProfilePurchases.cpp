@@ -15,7 +15,7 @@
 #include "Online/InApp.h"
 #include "Progress/InAppConfirmationData.h"
 #include "Progress/ProfileEvents.h"
-#include "UI/KVPopupType.h"
+#include "Foundation/KVPopupType.h"
 
 #include "actions/CallFunc.h"
 #include "actions/DelayTime.h"

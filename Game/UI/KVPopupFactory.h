@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/KVPopupType.h"
+#include "Foundation/KVPopupType.h"
 
 #include "math/Vec2.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UI/KVPopupCreation.h"
-#include "UI/KVPopupType.h"
+#include "Foundation/KVPopupType.h"
 #include "UI/KVSceneHooks.h"
 
 #include "Foundation/CurrencyType.h"

@@ -3,7 +3,7 @@
 #include "LandStage.h"
 
 #include "UI/KVPopup.h"
-#include "UI/KVPopupType.h"
+#include "Foundation/KVPopupType.h"
 
 #include <functional>
 #include <memory>

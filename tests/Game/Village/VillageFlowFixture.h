@@ -3,7 +3,7 @@
 #include "VillageSceneFixture.h"
 
 #include "UI/KVPopup.h"
-#include "UI/KVPopupType.h"
+#include "Foundation/KVPopupType.h"
 #include "UI/PopupData.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 // the test to call), in-memory game state, the real event hub and the real save container.
 
 #include "Config/VillageDefinition.h"
-#include "UI/KVPopupType.h"
+#include "Foundation/KVPopupType.h"
 #include "UI/Notification.h"
 
 #include <gtest/gtest.h>
