@@ -16,19 +16,38 @@ constexpr int kEntriesTested = 64;
 // Bounds are never NaN (a quad with a NaN covers the whole plane), so NaN marks them unknown.
 constexpr float kUnknown = std::numeric_limits<float>::quiet_NaN();
 
-} // namespace
-
-QuadBatchOrder::Box QuadBatchOrder::BoxBuilder::box() const
+float lesser(float x, float y)
 {
-    return _flat ? _box : Box{-kInf, -kInf, kInf, kInf};
+    return x < y ? x : y;
 }
+
+float greater(float x, float y)
+{
+    return x > y ? x : y;
+}
+
+} // namespace
 
 QuadBatchOrder::Box QuadBatchOrder::boundsOf(const TexturedQuad* quads, int count)
 {
-    BoxBuilder builder;
+    Box box{kInf, kInf, -kInf, -kInf};
+    bool flat = true;
     for (int i = 0; i < count; ++i)
-        builder.cover(quads[i]);
-    return builder.box();
+    {
+        const TexturedQuad& q = quads[i];
+        const Vec3 &a = q.tl.position, &b = q.bl.position, &c = q.tr.position, &d = q.br.position;
+        flat &= (a.z == 0.0f) & (b.z == 0.0f) & (c.z == 0.0f) & (d.z == 0.0f);
+        // A NaN anywhere (or infinities of both signs) also covers the whole plane.
+        const float sum = ((a.x + b.x) + (c.x + d.x)) + ((a.y + b.y) + (c.y + d.y));
+        flat &= sum == sum;
+        // A quad's four at once, the minimum of four in a tree: the running box waits on one
+        // comparison a quad rather than four.
+        box.minX = lesser(lesser(lesser(a.x, b.x), lesser(c.x, d.x)), box.minX);
+        box.minY = lesser(lesser(lesser(a.y, b.y), lesser(c.y, d.y)), box.minY);
+        box.maxX = greater(greater(greater(a.x, b.x), greater(c.x, d.x)), box.maxX);
+        box.maxY = greater(greater(greater(a.y, b.y), greater(c.y, d.y)), box.maxY);
+    }
+    return flat ? box : Box{-kInf, -kInf, kInf, kInf};
 }
 
 void QuadBatchOrder::clear()
@@ -150,10 +169,7 @@ void QuadBatchOrder::addAfterSearch(std::uint32_t materialID, int firstQuad, int
             setLatestRun(materialID, static_cast<int>(_runs.size()) - 1);
         return;
     }
-    Run& run = _runs[static_cast<std::size_t>(join)];
-    _entries[static_cast<std::size_t>(run.last)].next = entry;
-    run.last = entry;
-    run.quadCount += quadCount;
+    appendToRun(_runs[static_cast<std::size_t>(join)], entry);
     if (join != static_cast<int>(_runs.size()) - 1)
         _reordered = true;
 }

@@ -28,38 +28,6 @@ public:
     };
     static Box boundsOf(const TexturedQuad* quads, int count);
 
-    // A box grown quad by quad, for a caller that visits the quads anyway.
-    class BoxBuilder
-    {
-    public:
-        // A quad's four at once: the minimum of four in a tree, so the running box waits on
-        // one comparison a quad rather than four.
-        void cover(const TexturedQuad& q)
-        {
-            const Vec3 &a = q.tl.position, &b = q.bl.position, &c = q.tr.position, &d = q.br.position;
-            _flat &= (a.z == 0.0f) & (b.z == 0.0f) & (c.z == 0.0f) & (d.z == 0.0f);
-            // A NaN anywhere (or infinities of both signs) also covers the whole plane.
-            const float sum = ((a.x + b.x) + (c.x + d.x)) + ((a.y + b.y) + (c.y + d.y));
-            _flat &= sum == sum;
-            const float minX = lesser(lesser(a.x, b.x), lesser(c.x, d.x));
-            const float minY = lesser(lesser(a.y, b.y), lesser(c.y, d.y));
-            const float maxX = greater(greater(a.x, b.x), greater(c.x, d.x));
-            const float maxY = greater(greater(a.y, b.y), greater(c.y, d.y));
-            _box.minX = lesser(minX, _box.minX);
-            _box.minY = lesser(minY, _box.minY);
-            _box.maxX = greater(maxX, _box.maxX);
-            _box.maxY = greater(maxY, _box.maxY);
-        }
-        Box box() const;
-
-    private:
-        static float lesser(float x, float y) { return x < y ? x : y; }
-        static float greater(float x, float y) { return x > y ? x : y; }
-
-        Box _box{kInf, kInf, -kInf, -kInf};
-        bool _flat = true;
-    };
-
     // Commands drawn one after another with one material.
     struct Run
     {
@@ -81,12 +49,8 @@ public:
         // A sprite's path: the material of the run before it, which it joins without a search.
         if (!_runs.empty() && _runs.back().materialID == materialID && materialID != 0)
         {
-            Run& run = _runs.back();
-            const int entry = static_cast<int>(_entries.size());
             _entries.push_back(Entry{firstQuad, quadCount, -1});
-            _entries[static_cast<std::size_t>(run.last)].next = entry;
-            run.last = entry;
-            run.quadCount += quadCount;
+            appendToRun(_runs.back(), static_cast<int>(_entries.size()) - 1);
             return;
         }
         addAfterSearch(materialID, firstQuad, quadCount);
@@ -126,6 +90,12 @@ private:
 
     static bool overlap(const Box& a, const Box& b);
     void addAfterSearch(std::uint32_t materialID, int firstQuad, int quadCount);
+    void appendToRun(Run& run, int entry)
+    {
+        _entries[static_cast<std::size_t>(run.last)].next = entry;
+        run.last = entry;
+        run.quadCount += entryAt(entry).quadCount;
+    }
     const Entry& entryAt(int entry) const { return _entries[static_cast<std::size_t>(entry)]; }
     const Box& boundsOfEntry(int entry);
     const Box& boundsOfRun(int run);
