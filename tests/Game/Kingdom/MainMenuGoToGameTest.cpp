@@ -222,11 +222,8 @@ TEST_F(MainMenuGoToGameTest, LeavingPreparesPlayOncePerProcess)
         EXPECT_EQ(_sounds->plays(148), fresh ? 1 : 0);
         EXPECT_TRUE(std::any_of(_sounds->calls.begin(), _sounds->calls.end(),
                                 [](const menusupport::SoundCall& call) { return call.what == "stop" && call.id == 20; }));
-        // The clouds wait for the sheets, which decode on another thread in real time, up to
-        // their bound of game time; then the scene is built whatever is left.
         testsupport::FrameDriver driver;
-        for (int frame = 0; frame < 15 * 60 && _factories->built.empty(); frame += 30)
-            driver.step(30);
+        driver.step(120);
         EXPECT_FALSE(_factories->built.empty());
     }
     EXPECT_EQ(lines("ChallengeTimerRelay::Create"), 1 - relays);
